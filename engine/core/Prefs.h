@@ -1,0 +1,81 @@
+// The key-value preference store: integer and string keys in one JSON file in the data folder.
+// Changes are kept in memory and written by atomic replace (temp file, flush, rename) when
+// FlushIfDirty runs: the frame loop calls it once per frame and at exit, so a process killed
+// at any moment leaves the last or the previous complete file. Not for large data.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// One store. Owned by the runtime (or a test); PlayerPrefs reaches the current one.
+class PrefStore {
+public:
+    // A store that lives only in memory (nothing is read or written).
+    PrefStore();
+    // A store backed by `file`: reads it now; a broken file is moved aside and the store starts empty.
+    explicit PrefStore(std::filesystem::path file);
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    void SetInt(const std::string& key, int value);
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes the file now if anything changed since the last write. Returns false when a write failed.
+    bool FlushIfDirty();
+    // True when changes wait to be written.
+    bool Dirty() const { return mDirty; }
+    // Number of file writes done so far (for benchmarks and tests).
+    int WriteCount() const { return mWriteCount; }
+    // The backing file (empty for an in-memory store).
+    const std::filesystem::path& File() const { return mFile; }
+    // Where a broken file found at load was moved, if one was.
+    const std::optional<std::filesystem::path>& MovedAsideTo() const { return mMovedAside; }
+    // False once writing failed (then the store carries on in memory and says so once in the log).
+    bool Writable() const { return mWritable; }
+
+    // The whole content as the JSON text that would be written.
+    std::string Serialize() const;
+
+private:
+    void Load();
+    bool WriteFile();
+
+    using Value = std::variant<int, std::string>;
+    std::map<std::string, Value> mValues;
+    std::filesystem::path mFile;
+    std::optional<std::filesystem::path> mMovedAside;
+    bool mDirty = false;
+    bool mWritable = true;
+    int mWriteCount = 0;
+};
+
+// Class-wide access to the current store, named as the game calls it.
+namespace PlayerPrefs {
+// Makes `store` the current one (nullptr: back to a process-wide in-memory store).
+void UseStore(PrefStore* store);
+// The current store.
+PrefStore& Store();
+
+int GetInt(const std::string& key, int defaultValue = 0);
+void SetInt(const std::string& key, int value);
+std::string GetString(const std::string& key, const std::string& defaultValue = "");
+void SetString(const std::string& key, const std::string& value);
+bool HasKey(const std::string& key);
+void DeleteKey(const std::string& key);
+// Writes pending changes now.
+void Save();
+}  // namespace PlayerPrefs
+
+}  // namespace engine

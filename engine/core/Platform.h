@@ -1,0 +1,65 @@
+// What the runtime needs from the machine: events, a clock, a drawable surface and the user's
+// languages. The SDL desktop backend and the headless backend implement it (engine/platform).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+
+namespace engine {
+
+// What happened since the last poll.
+struct PlatformEvents {
+    std::vector<PointerEvent> pointer;
+    std::vector<bool> back;  // back key transitions: true down, false up
+    bool quit = false;
+    int focus = 0;  // +1 gained, -1 lost, 0 unchanged
+};
+
+// The game view inside the drawable surface: a 9:16 rectangle, letterboxed.
+struct ViewRect {
+    int x = 0, y = 0, width = 540, height = 960;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Collects the events since the last call.
+    virtual void Poll(PlatformEvents& out) = 0;
+    // Shows the frame just drawn (swaps buffers in a window; nothing headless).
+    virtual void Present() {}
+    // True when a GL context is current and frames can be drawn.
+    virtual bool HasGraphics() const = 0;
+    // Size of the whole drawable surface in pixels.
+    virtual glm::ivec2 DrawableSize() const = 0;
+    // Where the game view sits in the drawable surface.
+    virtual ViewRect View() const = 0;
+    // Real seconds from an arbitrary start.
+    virtual double Seconds() const = 0;
+    // True for the headless backend (fixed frame time).
+    virtual bool Headless() const = 0;
+    // The user's preferred languages, most preferred first ("ja", "zh-Hans", "en-GB", ...).
+    virtual std::vector<std::string> PreferredLanguages() const { return {}; }
+    // The GL version of the context (e.g. 43 for 4.3), 0 without graphics.
+    virtual int GlVersion() const { return 0; }
+};
+
+// Fits a 9:16 rectangle centred in a surface of the given size.
+inline ViewRect FitPortrait(int surfaceWidth, int surfaceHeight) {
+    ViewRect r;
+    if (surfaceWidth <= 0 || surfaceHeight <= 0) return r;
+    if (surfaceWidth * 16 > surfaceHeight * 9) {
+        r.height = surfaceHeight;
+        r.width = surfaceHeight * 9 / 16;
+    } else {
+        r.width = surfaceWidth;
+        r.height = surfaceWidth * 16 / 9;
+    }
+    r.x = (surfaceWidth - r.width) / 2;
+    r.y = (surfaceHeight - r.height) / 2;
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+Runtime* gCurrent = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;
+constexpr double kMaxFrameTime = 0.1;  // a stall never runs more than this much game time at once
+}  // namespace
+
+Runtime* Runtime::Current() { return gCurrent; }
+
+Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
+    : mConfig(std::move(config)), mPlatform(std::move(platform)) {
+    gCurrent = this;
+    Log::SetEnabled(mConfig.log);
+    if (mConfig.seed) Random::Seed(*mConfig.seed);
+
+    if (!mConfig.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(mConfig.dataDir, ec);
+        if (ec || !std::filesystem::is_directory(mConfig.dataDir)) {
+            Log::Error("Runtime: the data folder " + mConfig.dataDir.string() + " cannot be created (" + ec.message() +
+                       "); progress is kept in memory for this run");
+            mPrefs = std::make_unique<PrefStore>();
+        } else {
+            mPrefs = std::make_unique<PrefStore>(mConfig.dataDir / "prefs.json");
+        }
+    } else {
+        mPrefs = std::make_unique<PrefStore>();
+    }
+    PlayerPrefs::UseStore(mPrefs.get());
+
+    ViewRect v = mPlatform->View();
+    Screen::SetSize(v.width, v.height);
+    Input::State() = InputState{};
+    Time::SetFrame(0.0f, 0.0, 0);
+    mScene = std::make_unique<Scene>();
+    mScene->scheduler().SetClock(0.0, 0);
+    std::sort(mConfig.script.begin(), mConfig.script.end(),
+              [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at < b.at; });
+}
+
+Runtime::~Runtime() {
+    if (!mQuittingRaised) {
+        mQuittingRaised = true;
+        Quitting.Raise();
+    }
+    mScene->Clear(false);
+    mScene->scheduler().Clear();
+    mPrefs->FlushIfDirty();
+    // Per-run singletons go while the GL context still exists (they may own GPU resources).
+    Singletons::DestroyAll();
+    mScene.reset();
+    mSystems.clear();
+    PlayerPrefs::UseStore(nullptr);
+    mPrefs.reset();
+    mPlatform.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Runtime::AddSystem(System* s, int order) {
+    RemoveSystem(s);
+    mSystems.push_back({s, order});
+    std::stable_sort(mSystems.begin(), mSystems.end(), [](auto& a, auto& b) { return a.order < b.order; });
+}
+
+void Runtime::RemoveSystem(System* s) {
+    mSystems.erase(std::remove_if(mSystems.begin(), mSystems.end(), [&](auto& e) { return e.system == s; }),
+                   mSystems.end());
+}
+
+void Runtime::RegisterScene(std::string name, std::function<void()> build) { mScenes[std::move(name)] = std::move(build); }
+
+void Runtime::LoadScene(std::string name) { mPendingScene = std::move(name); }
+
+void Runtime::LoadSceneNow(const std::string& name) {
+    auto it = mScenes.find(name);
+    if (it == mScenes.end()) {
+        Log::Error("Runtime: no scene named \"" + name + "\"");
+        return;
+    }
+    mScene->Clear(true);
+    mActiveScene = name;
+    it->second();
+}
+
+bool Runtime::Capture(const std::filesystem::path& file) {
+    if (!captureFrame || !mPlatform->HasGraphics()) {
+        Log::Error("Runtime: cannot write " + file.string() + ": nothing is drawn in this run");
+        return false;
+    }
+    return captureFrame(file);
+}
+
+bool Runtime::Step() {
+    if (mQuit) return false;
+    gCurrent = this;
+
+    // Events from the machine, the test's queue and the script.
+    PlatformEvents ev;
+    mPlatform->Poll(ev);
+    if (ev.quit) mQuit = true;
+    if (ev.focus != 0) {
+        bool focused = ev.focus > 0;
+        if (mPaused == focused) {
+            mPaused = !focused;
+            FocusChanged.Raise(focused);
+        }
+    }
+    ViewRect v = mPlatform->View();
+    Screen::SetSize(v.width, v.height);
+
+    double real = mPlatform->Seconds();
+    double dt = mPlatform->Headless() ? mConfig.frameTime : (mLastReal < 0 ? mConfig.frameTime : real - mLastReal);
+    mLastReal = real;
+    dt = std::clamp(dt, 0.0, kMaxFrameTime);
+    if (mPaused) {
+        // Unfocused: nothing advances; the last frame stays on screen.
+        if (mPlatform->HasGraphics()) mPlatform->Present();
+        return !mQuit;
+    }
+
+    mTime += dt;
+    ++mFrame;
+    Time::SetFrame(static_cast<float>(dt), mTime, mFrame);
+    mScene->scheduler().SetClock(mTime, mFrame);
+
+    InputState& in = Input::State();
+    in.BeginFrame();
+    for (auto& e : ev.pointer) in.Apply(e);
+    for (bool b : ev.back) in.ApplyBack(b);
+    for (auto& e : mQueuedPointer) in.Apply(e);
+    for (bool b : mQueuedBack) in.ApplyBack(b);
+    mQueuedPointer.clear();
+    mQueuedBack.clear();
+    while (mScriptIndex < mConfig.script.size() && mConfig.script[mScriptIndex].at <= mTime + 1e-9) {
+        const ScriptedEvent& s = mConfig.script[mScriptIndex++];
+        switch (s.kind) {
+            case ScriptedEvent::Kind::Press: in.Apply({PointerEvent::Kind::Press, s.position}); break;
+            case ScriptedEvent::Kind::Move: in.Apply({PointerEvent::Kind::Move, s.position}); break;
+            case ScriptedEvent::Kind::Release: in.Apply({PointerEvent::Kind::Release, s.position}); break;
+            case ScriptedEvent::Kind::BackDown: in.ApplyBack(true); break;
+            case ScriptedEvent::Kind::BackUp: in.ApplyBack(false); break;
+        }
+    }
+
+    mScene->RunStarts();
+
+    mFixedAccumulator += dt;
+    int steps = 0;
+    while (mFixedAccumulator + 1e-9 >= Time::kFixedStep && steps < kMaxFixedStepsPerFrame) {
+        mFixedAccumulator -= Time::kFixedStep;
+        ++steps;
+        Time::SetInFixedStep(true);
+        mScene->RunFixedUpdate();
+        for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnFixedStep();
+        Time::SetInFixedStep(false);
+    }
+    if (steps == kMaxFixedStepsPerFrame) mFixedAccumulator = 0.0;
+
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEarlyUpdate();
+    mScene->RunUpdate();
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnUpdate();
+    mScene->scheduler().Tick();
+    mScene->RunLateUpdate();
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnLateUpdate();
+
+    if (mPlatform->HasGraphics() && mConfig.render) {
+        for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+    }
+    for (auto& shot : mConfig.screenshots) {
+        if (!shot.done && mTime + 1e-9 >= shot.at) {
+            shot.done = true;
+            if (Capture(shot.file)) Log::Write("Runtime: wrote " + shot.file.string());
+            else mExitCode = 1;
+        }
+    }
+    if (mPlatform->HasGraphics() && mConfig.render) mPlatform->Present();
+
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEndOfFrame();
+    mScene->RunEndOfFrame();
+    if (mPendingScene) {
+        std::string name = std::move(*mPendingScene);
+        mPendingScene.reset();
+        LoadSceneNow(name);
+    }
+    mPrefs->FlushIfDirty();
+
+    if (mConfig.maxFrames >= 0 && static_cast<int64_t>(mFrame) >= mConfig.maxFrames) mQuit = true;
+    if (mConfig.maxSeconds >= 0 && mTime + 1e-9 >= mConfig.maxSeconds) mQuit = true;
+    return !mQuit;
+}
+
+int Runtime::Run() {
+    if (!mConfig.firstScene.empty() && mActiveScene.empty()) LoadSceneNow(mConfig.firstScene);
+    while (Step()) {
+    }
+    for (auto& shot : mConfig.screenshots) {
+        if (!shot.done) {
+            Log::Error("Runtime: the run ended before " + std::to_string(shot.at) + " s; " + shot.file.string() +
+                       " was not written");
+            mExitCode = 1;
+        }
+    }
+    if (!mQuittingRaised) {
+        mQuittingRaised = true;
+        Quitting.Raise();
+    }
+    mPrefs->FlushIfDirty();
+    return mExitCode;
+}
+
+namespace SceneManager {
+void LoadScene(const std::string& name) {
+    if (auto* rt = Runtime::Current()) rt->LoadScene(name);
+}
+}  // namespace SceneManager
+
+GameObject& CreateGameObject(std::string name, Transform* parent) {
+    return Runtime::Current()->scene().CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject* obj) {
+    if (obj) obj->scene().Destroy(*obj);
+}
+void Destroy(Component* c) {
+    if (c) c->gameObject().scene().Destroy(*c);
+}
+GameObject* FindObject(std::string_view nameOrPath) { return Runtime::Current()->scene().Find(nameOrPath); }
+
+}  // namespace engine

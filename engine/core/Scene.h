@@ -1,0 +1,99 @@
+// The set of live game objects and the one place where lifecycle calls are dispatched, in this
+// order each frame: Start of new components, FixedUpdate (fixed steps), Update, timers and
+// routines, LateUpdate, then deferred destruction. Objects and components added during a pass
+// join the next frame's passes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scheduler.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Makes a new active object at the root (or under `parent`).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Asks for the object (and everything below it) to go at the end of this frame.
+    void Destroy(GameObject& obj);
+    // Asks for one component to go at the end of this frame.
+    void Destroy(Component& c);
+    // Destroys now; only for teardown and scene loads (never from inside a lifecycle call).
+    void DestroyImmediate(GameObject& obj);
+    // Keeps the object (a root) across scene loads.
+    void DontDestroyOnLoad(GameObject& obj);
+
+    // First active object with this name, or with this path of names from a root ("a/b/c").
+    GameObject* Find(std::string_view nameOrPath) const;
+    // First object (active or not) with this name.
+    GameObject* FindIncludingInactive(std::string_view name) const;
+    // Active objects with this tag.
+    std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+    // First active-and-enabled component of type T in the scene (includeInactive: any).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& o : mObjects) {
+            if (!o || o->mDestroyRequested) continue;
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : mObjects) {
+            if (!o || o->mDestroyRequested) continue;
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    // Objects at the root, in creation order.
+    std::vector<GameObject*> Roots() const;
+    size_t ObjectCount() const;
+
+    Scheduler& scheduler() { return mScheduler; }
+
+    // Frame passes, called by the runtime.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunEndOfFrame();
+    // Destroys every object not kept across loads (scene change).
+    void Clear(bool keepPersistent);
+
+    // Lifecycle plumbing used by GameObject and Component.
+    void ComponentAttached(Component& c);
+    void SetComponentEnabled(Component& c, bool enabled);
+    void PropagateActive(GameObject& obj, bool active);
+
+private:
+    void Wake(Component& c);
+    void Enable(Component& c);
+    void Disable(Component& c);
+    void DestroyNow(GameObject& obj);
+    void FinishComponent(Component& c);
+    void Compact();
+
+    std::vector<std::unique_ptr<GameObject>> mObjects;
+    std::vector<Component*> mBehaviours;  // awake components, in wake order (nullptr when gone)
+    std::vector<Component*> mPendingStart;
+    std::vector<Handle<GameObject>> mDestroyQueue;
+    std::vector<Handle<Component>> mComponentDestroyQueue;
+    Scheduler mScheduler;
+    bool mNeedsCompact = false;
+};
+
+}  // namespace engine

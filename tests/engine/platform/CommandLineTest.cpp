@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/CommandLine.h"
+
+using namespace engine;
+
+TEST(CommandLine, HeadlessScreenshotRun) {
+    auto cl = ParseCommandLine({"--headless", "--seconds", "2", "--screenshot", "out.png", "--at", "1", "--seed", "7",
+                                "--data-dir", "/tmp/d", "--ads", "video"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_TRUE(cl.config.headless);
+    EXPECT_DOUBLE_EQ(cl.config.maxSeconds, 2.0);
+    ASSERT_EQ(cl.config.screenshots.size(), 1u);
+    EXPECT_EQ(cl.config.screenshots[0].file, "out.png");
+    EXPECT_DOUBLE_EQ(cl.config.screenshots[0].at, 1.0);
+    EXPECT_EQ(cl.config.seed, 7u);
+    EXPECT_EQ(cl.config.dataDir, "/tmp/d");
+    EXPECT_EQ(cl.config.gameArgs, (std::vector<std::string>{"ads=video"}));
+}
+
+TEST(CommandLine, BadArgumentsAreErrorsWithAMessage) {
+    struct Case { std::vector<std::string> args; std::string says; };
+    const Case cases[] = {
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--seconds"}, "--seconds"},
+        {{"--seconds", "soon"}, "--seconds"},
+        {{"--at", "1"}, "--at goes after --screenshot"},
+        {{"--ads", "maybe"}, "--ads needs one of"},
+        {{"--size", "100"}, "--size"},
+        {{"--tap", "1", "0.5", "0.5"}, "need --headless"},
+    };
+    for (auto& c : cases) {
+        auto cl = ParseCommandLine(c.args);
+        EXPECT_NE(cl.error.find(c.says), std::string::npos) << c.args[0] << ": " << cl.error;
+    }
+}
+
+TEST(CommandLine, ScriptLinesBecomeEventsInViewPixelsFromTheBottomLeft) {
+    std::string err;
+    auto ev = ParseScript("# a tap in the middle near the top\n0.5 press 0.5 0.25\n0.6 release 0.5 0.25\n1 back\n", 540,
+                          960, err);
+    ASSERT_EQ(err, "");
+    ASSERT_EQ(ev.size(), 4u);
+    EXPECT_EQ(ev[0].kind, ScriptedEvent::Kind::Press);
+    EXPECT_FLOAT_EQ(ev[0].position.x, 270.0f);
+    EXPECT_FLOAT_EQ(ev[0].position.y, 720.0f);
+    EXPECT_EQ(ev[2].kind, ScriptedEvent::Kind::BackDown);
+    EXPECT_EQ(ev[3].kind, ScriptedEvent::Kind::BackUp);
+    ParseScript("1 wiggle 0 0\n", 540, 960, err);
+    EXPECT_NE(err.find("line 1"), std::string::npos);
+}

@@ -1,0 +1,20 @@
+// The Items top-level state.
+#pragma once
+
+#include "game/flow/State.h"
+
+class GameFlow;
+
+class ItemsState : public State {
+public:
+    void Awake() override;
+    void OnEnter() override;
+    void OnExit() override;
+    bool OnBackButtonPressed() override;
+
+    // Times this state was entered in this run (for tests and tools).
+    int enterCount = 0;
+
+private:
+    GameFlow* mGameFlow = nullptr;
+};

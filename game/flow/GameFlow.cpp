@@ -40,7 +40,7 @@ void GameFlow::Awake() {
 }
 
 void GameFlow::Start() {
-    int overallLevel = Progress::Instance().CurrentLevel() + 105 * Progress::Instance().LevelMultiplier();
+    int64_t overallLevel = Progress::Instance().OverallLevel();
     _SwitchState(overallLevel == 1 ? GameState::Play : GameState::Hub);
 }
 

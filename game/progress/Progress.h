@@ -40,6 +40,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -257,7 +258,8 @@ public:
     int32_t GetFilerUnlockAtLevel(Filing filing) const;
     int32_t GetStickerUnlockAtLevel(Sticker sticker) const;
     int32_t GetMachineUnlockAtLevel(Machine machine) const;
-    // Unlock progress around `level` (usually CurrentLevel()) with the stored level multiplier.
+    // Unlock progress around `level` (usually CurrentLevel()) with the stored level multiplier;
+    // both ratios are 0 when no item is left to unlock (from level 91 on, and in later cycles).
     UnlockInfo GetNextUnlockInfo(int32_t level) const;
     // The request of the current level's customer: row (currentLevel − 1) mod 105 (any level is safe).
     CustomerRequestColorMixTest GetNextCustomerRequestColorMixTest() const;

@@ -2,7 +2,14 @@
 
 #include <glm/trigonometric.hpp>
 
-void ProgressController::Update(float deltaTime) { mRotation = Turn(mRotation, animationSpeed * deltaTime); }
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+void ProgressController::Update() {
+    if (!progressImageTransform) return;
+    progressImageTransform->SetRotation(
+        Turn(progressImageTransform->rotation(), animationSpeed * engine::Time::DeltaTime()));
+}
 
 glm::quat ProgressController::Turn(const glm::quat& worldRotation, float degrees) {
     // A turn about a world axis is applied on the left of the current rotation.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreTestRuntime.h"
+#include "support/CoreTestRuntime.h"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "CoreTestRuntime.h"
+#include "support/CoreTestRuntime.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

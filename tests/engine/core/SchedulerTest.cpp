@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CoreTestRuntime.h"
+#include "support/CoreTestRuntime.h"
 
 using namespace engine;
 

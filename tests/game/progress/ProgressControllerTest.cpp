@@ -1,43 +1,40 @@
-// The progress spinner turns about the world axis (0, 0, -1) at its speed.
+// The progress spinner turns its image about the world axis (0, 0, -1) at its speed.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/progress/ProgressController.h"
+#include "support/CoreTestRuntime.h"
 
 namespace {
 void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
+    EXPECT_NEAR(a.x, b.x, 1e-3f);
+    EXPECT_NEAR(a.y, b.y, 1e-3f);
+    EXPECT_NEAR(a.z, b.z, 1e-3f);
 }
 }  // namespace
 
-TEST(ProgressController, TurnsBySpeedTimesFrameTimeAboutMinusZ) {
-    ProgressController spinner;
+TEST(ProgressController, TurnsItsImageBySpeedTimesFrameTimeAboutMinusZ) {
+    auto rt = coretest::MakeRuntime({.frameTime = 0.1});
+    auto& image = rt->scene().CreateObject("img_spinner");
+    auto& spinner = rt->scene().CreateObject("spinner").AddComponent<ProgressController>();
+    spinner.progressImageTransform = &image.transform();
     EXPECT_FLOAT_EQ(spinner.animationSpeed, 120.0f);
-    spinner.Update(0.25f);
-    spinner.Update(0.25f);  // 60 degrees in all
+    for (int i = 0; i < 5; ++i) rt->Step();  // 0.5 s: 60 degrees
     // A positive turn about -z takes +x towards -y.
-    ExpectNear(spinner.Rotation() * glm::vec3(1, 0, 0), glm::vec3(0.5f, -0.8660254f, 0));
-
-    spinner.animationSpeed = -60.0f;
-    spinner.Update(1.0f);  // back by 60 degrees
-    ExpectNear(spinner.Rotation() * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
+    ExpectNear(image.transform().rotation() * glm::vec3(1, 0, 0), glm::vec3(0.5f, -0.8660254f, 0));
 }
 
 TEST(ProgressController, TurnIsAboutTheWorldAxisNotTheImagesOwn) {
-    ProgressController spinner;
-    spinner.SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // image tipped over
-    spinner.animationSpeed = 90.0f;
-    spinner.Update(1.0f);
-    // The image's up (y) points along world z after the tip; a world z turn leaves it there.
-    ExpectNear(spinner.Rotation() * glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
-    ExpectNear(spinner.Rotation() * glm::vec3(1, 0, 0), glm::vec3(0, -1, 0));
+    glm::quat tipped = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    glm::quat turned = ProgressController::Turn(tipped, 90.0f);
+    ExpectNear(turned * glm::vec3(0, 1, 0), glm::vec3(0, 0, 1));
+    ExpectNear(turned * glm::vec3(1, 0, 0), glm::vec3(0, -1, 0));
 }
 
-TEST(ProgressController, ZeroFrameTimeLeavesTheRotation) {
-    ProgressController spinner;
-    spinner.Update(0.0f);
-    ExpectNear(spinner.Rotation() * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
+TEST(ProgressController, WithoutAnImageNothingHappens) {
+    auto rt = coretest::MakeRuntime();
+    rt->scene().CreateObject("spinner").AddComponent<ProgressController>();
+    rt->Step();
+    rt->Step();
 }

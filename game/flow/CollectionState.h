@@ -1,20 +1,29 @@
-// The Collection top-level state.
+// The Collection top-level state: shows its screen on entry and hides it on exit; the back key and the
+// screen's back button return to the hub.
 #pragma once
 
+#include "engine/core/Event.h"
 #include "game/flow/State.h"
 
 class GameFlow;
+class CollectionUi;
 
 class CollectionState : public State {
 public:
-    void Awake() override;
-    void OnEnter() override;
-    void OnExit() override;
-    bool OnBackButtonPressed() override;
+    CollectionUi* mCollectionUi = nullptr;  // the screen (hidden when the state is created)
 
     // Times this state was entered in this run (for tests and tools).
     int enterCount = 0;
 
+    void Awake() override;
+    void OnDestroy() override;
+    void OnEnter() override;
+    void OnExit() override;
+    bool OnBackButtonPressed() override;
+    // The screen's back button.
+    void OnBackClicked();
+
 private:
     GameFlow* mGameFlow = nullptr;
+    engine::Subscription mBackSub;
 };

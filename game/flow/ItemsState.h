@@ -1,19 +1,26 @@
-// The Items top-level state.
+// The Items top-level state: the items popup over the hub (which day each nail shape and powder
+// unlocks), with the coin counter. Only the back key closes it, back to the hub.
 #pragma once
 
 #include "game/flow/State.h"
+
+namespace engine {
+class GameObject;
+}
 
 class GameFlow;
 
 class ItemsState : public State {
 public:
+    engine::GameObject* coinsObj = nullptr;  // the coin counter
+
+    // Times this state was entered in this run (for tests and tools).
+    int enterCount = 0;
+
     void Awake() override;
     void OnEnter() override;
     void OnExit() override;
     bool OnBackButtonPressed() override;
-
-    // Times this state was entered in this run (for tests and tools).
-    int enterCount = 0;
 
 private:
     GameFlow* mGameFlow = nullptr;

@@ -10,6 +10,8 @@ Provider& Current() {
 
 void SetProvider(Provider provider) { Current() = std::move(provider); }
 
+bool HasProvider() { return static_cast<bool>(Current()); }
+
 std::string Get(const std::string& key) {
     auto& p = Current();
     return p ? p(key) : key;

@@ -1,0 +1,32 @@
+// A sound held in memory as 16-bit interleaved PCM, ready for the mixer. Clips are made by
+// code (engine/audio/Synth.h helps) and registered under resource paths; they are not decoded
+// from files. Not for streaming long music: a clip is a few seconds at most.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;              // for log lines
+    int sampleRate = 44100;        // frames per second
+    int channels = 2;              // 1 mono, 2 stereo (interleaved)
+    std::vector<int16_t> samples;  // interleaved PCM
+
+    // Number of frames (samples per channel).
+    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    // Length in seconds.
+    double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0.0; }
+
+    // A stereo clip from two float channels in [-1, 1] (clamped); the shorter one is padded with silence.
+    static std::shared_ptr<AudioClip> FromStereo(std::string name, std::span<const float> left,
+                                                 std::span<const float> right, int sampleRate = 44100);
+    // A stereo clip with the same float signal on both sides.
+    static std::shared_ptr<AudioClip> FromMono(std::string name, std::span<const float> mono, int sampleRate = 44100);
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// The 3D renderer: a System at OnRender order 100 that draws every enabled camera, lowest depth
+// first, into its target texture or the game view (clear, opaque front to back, transparent and
+// particles back to front; layers by cullingMask; active, enabled, visible renderers only), and
+// a present step at order 900 that blits the game view into the window. Install once per run:
+//     engine::Renderer::Install(runtime);
+// It also sets runtime.captureFrame so screenshots write the game view.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/GameView.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+
+// One thing to draw for one camera: a submesh of a renderer, or a particle system.
+struct DrawItem {
+    MeshRenderer* renderer = nullptr;
+    ParticleSystem* particles = nullptr;
+    Material* material = nullptr;
+    int submesh = 0;
+    int queue = 2000;
+    int sortingOrder = 0;
+    float distance = 0.0f;  // from the camera along its view direction
+};
+
+// Everything the camera would draw this frame (culling by layer, activity, visibility, frustum).
+std::vector<DrawItem> CollectDrawItems(const Camera& camera);
+// Puts items in drawing order: by queue; opaque front to back (then by material to save state
+// changes); transparent (queue > 2500) by sortingOrder, then back to front.
+void SortDrawItems(std::vector<DrawItem>& items);
+
+class Renderer final : public System {
+public:
+    // Makes this run's renderer (once; later calls return the same one). Works without GL: it then
+    // simply never draws.
+    static Renderer* Install(Runtime& runtime);
+    // The renderer of the running run, or nullptr.
+    static Renderer* Current();
+
+    Renderer();
+    ~Renderer() override;
+
+    // What the last frame cost.
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int triangles = 0;
+        int culled = 0;
+    };
+    const FrameStats& stats() const { return mStats; }
+
+    GameView& gameView() { return mGameView; }
+    // Draws every camera now (what OnRender does), without presenting.
+    void RenderFrame();
+    // Draws one camera into its target (or the bound game view).
+    void RenderCamera(Camera& camera);
+
+    void OnRender() override;
+
+private:
+    class PresentStep;
+    friend class PresentStep;
+    struct Gpu;
+    void Present();
+    GameView mGameView;
+    std::unique_ptr<PresentStep> mPresent;
+    std::unique_ptr<Gpu> mGpu;
+    FrameStats mStats;
+    Runtime* mRuntime = nullptr;
+};
+
+}  // namespace engine

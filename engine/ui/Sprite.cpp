@@ -1,0 +1,106 @@
+#include "engine/ui/Sprite.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+void Premultiply(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>((px[i + c] * a + 127) / 255);
+    }
+}
+}  // namespace
+
+std::shared_ptr<SpriteTexture> SpriteTexture::FromPixels(int width, int height, const uint8_t* rgba,
+                                                         const SpriteOptions& options) {
+    auto t = std::make_shared<SpriteTexture>();
+    t->mOptions = options;
+    t->SetPixels(width, height, rgba);
+    return t;
+}
+
+void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        Log::Write("SpriteTexture: empty pixels (" + std::to_string(width) + " x " + std::to_string(height) +
+                   "); the sprite draws as a blank 1 x 1 picture");
+        width = height = 1;
+        mPixels.assign(4, 0);
+    } else {
+        mPixels.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        Premultiply(mPixels);
+    }
+    mWidth = width;
+    mHeight = height;
+    mPremultiplied = true;
+    mOriginBottom = false;
+    ++mVersion;
+}
+
+std::shared_ptr<SpriteTexture> SpriteTexture::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
+                                                     bool originBottom, bool premultiplied) {
+    auto t = std::make_shared<SpriteTexture>();
+    t->mGlId = std::move(glId);
+    t->mSize = std::move(size);
+    t->mOriginBottom = originBottom;
+    t->mPremultiplied = premultiplied;
+    return t;
+}
+
+int SpriteTexture::width() const { return mSize ? mSize().x : mWidth; }
+int SpriteTexture::height() const { return mSize ? mSize().y : mHeight; }
+
+std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, const uint8_t* rgba, const SpriteOptions& options) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = SpriteTexture::FromPixels(width, height, rgba, options);
+    s->border = options.border;
+    s->pixelsPerUnit = options.pixelsPerUnit > 0.0f ? options.pixelsPerUnit : 1.0f;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
+                                       bool originBottom, const SpriteOptions& options) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = SpriteTexture::FromGl(std::move(glId), std::move(size), originBottom, false);
+    s->border = options.border;
+    s->pixelsPerUnit = options.pixelsPerUnit > 0.0f ? options.pixelsPerUnit : 1.0f;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Region(std::shared_ptr<SpriteTexture> texture, UiRect pixelRect, glm::vec4 border,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->pixelRect = pixelRect;
+    s->border = border;
+    s->pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
+    return s;
+}
+
+glm::vec2 Sprite::pixelSize() const {
+    if (pixelRect.width > 0.0f && pixelRect.height > 0.0f) return pixelRect.size();
+    if (!texture) return glm::vec2(0.0f);
+    return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+}
+
+glm::vec2 Sprite::uvLowerLeft() const {
+    if (!texture) return {0.0f, 1.0f};
+    float tw = static_cast<float>(std::max(1, texture->width())), th = static_cast<float>(std::max(1, texture->height()));
+    UiRect r = (pixelRect.width > 0.0f && pixelRect.height > 0.0f) ? pixelRect : UiRect{0, 0, tw, th};
+    // Pixel rows run top to bottom; GL-drawn textures have their first row at the bottom.
+    float vBottom = (r.y + r.height) / th;
+    return {r.x / tw, texture->originBottom() ? 1.0f - vBottom : vBottom};
+}
+
+glm::vec2 Sprite::uvUpperRight() const {
+    if (!texture) return {1.0f, 0.0f};
+    float tw = static_cast<float>(std::max(1, texture->width())), th = static_cast<float>(std::max(1, texture->height()));
+    UiRect r = (pixelRect.width > 0.0f && pixelRect.height > 0.0f) ? pixelRect : UiRect{0, 0, tw, th};
+    float vTop = r.y / th;
+    return {(r.x + r.width) / tw, texture->originBottom() ? 1.0f - vTop : vTop};
+}
+
+}  // namespace engine

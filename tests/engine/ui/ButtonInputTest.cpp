@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "UiTestUtil.h"
+
+using namespace engine;
+using uitest::ScreenCentre;
+
+namespace {
+
+// A 400 x 200 unit button (200 x 100 px) at the centre of the view.
+struct ButtonScene : uitest::Run {
+    int clicks = 0;
+    Button& button = AddButton("btn", {400, 200}, {0, 0}, clicks);
+};
+
+TEST(Button, ClicksOnPressAndReleaseOverIt) {
+    ButtonScene s;
+    s.Press(ScreenCentre());
+    EXPECT_EQ(s.clicks, 0) << "a press alone is not a click";
+    s.Release(ScreenCentre() + glm::vec2(3, -2));  // a finger wobbles a little
+    EXPECT_EQ(s.clicks, 1);
+    // Press and release within one frame count too.
+    s.rt.QueuePointer({PointerEvent::Kind::Press, ScreenCentre()});
+    s.rt.QueuePointer({PointerEvent::Kind::Release, ScreenCentre()});
+    s.rt.Step();
+    EXPECT_EQ(s.clicks, 2);
+}
+
+TEST(Button, NoClickWhenReleasedElsewhereOrAfterTravelling) {
+    ButtonScene s;
+    s.Press(ScreenCentre());
+    s.Release(ScreenCentre() + glm::vec2(0, 200));  // off the button
+    EXPECT_EQ(s.clicks, 0);
+
+    // Going away and coming back is a drag, not a click.
+    s.Press(ScreenCentre() + glm::vec2(-80, 0));
+    s.DragTo(ScreenCentre() + glm::vec2(-80, 0), ScreenCentre() + glm::vec2(80, 0), 5);
+    s.Release(ScreenCentre() + glm::vec2(80, 0));
+    EXPECT_EQ(s.clicks, 0);
+
+    // A press that began on the game, then released over the button, does not click it.
+    s.Press(ScreenCentre() + glm::vec2(0, 300));
+    s.rt.QueuePointer({PointerEvent::Kind::Move, ScreenCentre()});
+    s.Release(ScreenCentre());
+    EXPECT_EQ(s.clicks, 0);
+}
+
+TEST(Button, NotInteractableSwallowsTheTouchWithoutClicking) {
+    ButtonScene s;
+    s.button.interactable = false;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 0);
+    s.Press(ScreenCentre());
+    EXPECT_TRUE(Ui::IsPointerOverUi()) << "a greyed button still covers the game";
+    s.Release(ScreenCentre());
+    s.button.interactable = true;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+}
+
+TEST(Button, ChildGraphicsPressTheButton) {
+    ButtonScene s;
+    Image& icon = s.AddImage("icon", {100, 100}, {0, 0}, &s.button.transform());
+    (void)icon;
+    Text& label = s.button.gameObject().AddComponent<Text>();
+    (void)label;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+}
+
+struct GroupCase {
+    const char* name;
+    bool interactable, blocksRaycasts;
+    int clicks;
+    bool overUi;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ButtonUnderGroup : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(ButtonUnderGroup, FollowsTheGroup) {
+    const GroupCase& c = GetParam();
+    uitest::Run s;
+    RectTransform& panel = CreateUiObject("panel", &s.root->transform());
+    panel.StretchToParent();
+    auto& group = panel.gameObject().AddComponent<CanvasGroup>();
+    group.interactable = c.interactable;
+    group.blocksRaycasts = c.blocksRaycasts;
+    int clicks = 0;
+    s.AddButton("btn", {400, 200}, {0, 0}, clicks, &panel.transform());
+    s.Press(ScreenCentre());
+    EXPECT_EQ(Ui::IsPointerOverUi(), c.overUi);
+    s.Release(ScreenCentre());
+    EXPECT_EQ(clicks, c.clicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ButtonUnderGroup,
+                         ::testing::Values(GroupCase{"open", true, true, 1, true},
+                                           GroupCase{"locked", false, true, 0, true},
+                                           GroupCase{"passThrough", true, false, 0, false},
+                                           GroupCase{"lockedPassThrough", false, false, 0, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Button, LockIsInheritedThroughNestedGroups) {
+    uitest::Run s;
+    RectTransform& outer = CreateUiObject("outer", &s.root->transform());
+    outer.StretchToParent();
+    outer.gameObject().AddComponent<CanvasGroup>().interactable = false;
+    RectTransform& inner = CreateUiObject("inner", &outer.transform());
+    inner.StretchToParent();
+    auto& innerGroup = inner.gameObject().AddComponent<CanvasGroup>();
+    int clicks = 0;
+    s.AddButton("btn", {400, 200}, {0, 0}, clicks, &inner.transform());
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(clicks, 0);
+    innerGroup.ignoreParentGroups = true;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Button, CoveredButtonDoesNotClick) {
+    ButtonScene s;
+    // A popup's dimmer drawn later covers the button.
+    Image& dimmer = s.AddImage("dimmer", {1080, 1920});
+    dimmer.color = {0, 0, 0, 0.5f};
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 0);
+    EXPECT_EQ(Ui::RaycastTop(ScreenCentre()), &dimmer.gameObject());
+
+    // Not a touch target: touches pass through it.
+    dimmer.raycastTarget = false;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+
+    // A later sibling is on top; moving the button last puts it above the dimmer again.
+    dimmer.raycastTarget = true;
+    s.button.transform().SetAsLastSibling();
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 2);
+}
+
+TEST(Button, HigherSortOrderCanvasTakesTouchesFirst) {
+    ButtonScene s;
+    GameObject& overlay = CreateGameObject("Overlay");
+    auto& canvas = overlay.AddComponent<Canvas>();
+    RectTransform& full = CreateUiObject("blocker", &overlay.transform());
+    full.StretchToParent();
+    full.gameObject().AddComponent<Image>();
+    canvas.sortOrder = -1;  // below the button's canvas
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+    canvas.sortOrder = 5;
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+    overlay.SetActive(false);
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 2);
+}
+
+TEST(Button, RoundButtonIgnoresItsCorners) {
+    uitest::Run s;
+    int clicks = 0;
+    Button& b = s.AddButton("round", {200, 200}, {0, 0}, clicks);
+    b.gameObject().GetComponent<Image>()->cornerRadius = 100;
+    s.Tap(ScreenCentre() + glm::vec2(45, 45));  // inside the square, outside the circle
+    EXPECT_EQ(clicks, 0);
+    s.Tap(ScreenCentre() + glm::vec2(30, 30));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Button, PressedLookWhileHeldAndBackAfter) {
+    ButtonScene s;
+    s.Press(ScreenCentre());
+    s.Frames(20);
+    EXPECT_TRUE(s.button.isPressed());
+    EXPECT_NEAR(s.button.pressAmount(), 1.0f, 1e-3f);
+    Ui::UpdateLayout();
+    EXPECT_LT(s.button.rectTransform().screenRect().width, 100.0f * 2.0f);
+    EXPECT_NEAR(s.button.rectTransform().visualScale, s.button.pressedScale, 1e-3f);
+    // Sliding off the button releases the look (and the click).
+    s.Move(ScreenCentre() + glm::vec2(0, 300));
+    EXPECT_FALSE(s.button.isPressed());
+    s.Release(ScreenCentre() + glm::vec2(0, 300));
+    s.Frames(20);
+    Ui::UpdateLayout();
+    EXPECT_EQ(s.button.pressAmount(), 0.0f);
+    EXPECT_EQ(s.button.rectTransform().visualScale, 1.0f);
+}
+
+TEST(Button, ClickHandlerMayHideOrDestroyTheButton) {
+    ButtonScene s;
+    s.button.onClick.AddListener([&] { Destroy(&s.button.gameObject()); });
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+}
+
+TEST(Button, ListenersCanBeRemoved) {
+    ButtonScene s;
+    int other = 0;
+    int id = s.button.onClick.AddListener([&] { ++other; });
+    {
+        auto sub = s.button.onClick.Subscribe([&] { ++other; });
+        s.Tap(ScreenCentre());
+        EXPECT_EQ(other, 2);
+    }
+    s.button.onClick.RemoveListener(id);
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(other, 2);
+    EXPECT_EQ(s.clicks, 2);
+    s.button.onClick.RemoveAllListeners();
+    s.Tap(ScreenCentre());
+    EXPECT_EQ(s.clicks, 2);
+}
+
+TEST(PointerOverUi, TrueOnlyOverTouchTargets) {
+    uitest::Run s;
+    Image& img = s.AddImage("panel", {400, 400});
+    RectTransform& labelRt = CreateUiObject("label", &s.root->transform());
+    labelRt.CenterIn({400, 100}, {0, 600});
+    labelRt.gameObject().AddComponent<Text>().text = "Tap to start";
+
+    s.Move(ScreenCentre());
+    EXPECT_TRUE(Ui::IsPointerOverUi());
+    s.Move(ScreenCentre() + glm::vec2(0, 150));  // over the label only: labels do not take touches
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+    s.Move(ScreenCentre() + glm::vec2(200, 0));
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+    img.raycastTarget = false;
+    s.Move(ScreenCentre());
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+    img.raycastTarget = true;
+    img.gameObject().SetActive(false);
+    s.Move(ScreenCentre() + glm::vec2(1, 0));
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+}
+
+TEST(PointerOverUi, FalseWithoutInterfaceSystem) {
+    engine::RunConfig cfg{.headless = true, .render = false};
+    engine::Runtime rt(cfg, engine::CreatePlatform(cfg));
+    EXPECT_FALSE(Ui::IsPointerOverUi());
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -164,14 +166,149 @@ float Font::Kerning(int left, int right) const {
     return v;
 }
 
+namespace {
+
+// A distance field made from the glyph's outline, for faces with cubic curves (CFF outlines,
+// as in Noto Sans CJK), which stb_truetype's own field generator does not handle. Curves are
+// flattened into short lines; each texel takes the distance to the nearest line (only lines
+// near its cell are tried) and its sign from the nonzero winding of its row.
+unsigned char* FieldFromOutline(const stbtt_fontinfo* info, float scale, int glyph, int padding, float onedge,
+                                float distScale, int* width, int* height, int* xoff, int* yoff) {
+    int ix0, iy0, ix1, iy1;
+    stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale, scale, 0.0f, 0.0f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1) return nullptr;
+    ix0 -= padding;
+    iy0 -= padding;
+    ix1 += padding;
+    iy1 += padding;
+    const int w = ix1 - ix0, h = iy1 - iy0;
+
+    stbtt_vertex* verts = nullptr;
+    int nv = stbtt_GetGlyphShape(info, glyph, &verts);
+    struct Seg {
+        float x0, y0, x1, y1;
+    };
+    std::vector<Seg> segs;
+    // Glyph units to texels (y down, from the padded box's corner).
+    auto tx = [&](float x) { return x * scale - static_cast<float>(ix0); };
+    auto ty = [&](float y) { return -y * scale - static_cast<float>(iy0); };
+    float cx = 0, cy = 0, startX = 0, startY = 0;
+    for (int i = 0; i < nv; ++i) {
+        const stbtt_vertex& v = verts[i];
+        float x = tx(v.x), y = ty(v.y);
+        switch (v.type) {
+            case STBTT_vmove:
+                if (cx != startX || cy != startY) segs.push_back({cx, cy, startX, startY});
+                startX = x;
+                startY = y;
+                break;
+            case STBTT_vline: segs.push_back({cx, cy, x, y}); break;
+            case STBTT_vcurve: {
+                float qx = tx(v.cx), qy = ty(v.cy), px = cx, py = cy;
+                for (int k = 1; k <= 8; ++k) {
+                    float t = static_cast<float>(k) / 8.0f, u = 1.0f - t;
+                    float nx = u * u * cx + 2 * u * t * qx + t * t * x, ny = u * u * cy + 2 * u * t * qy + t * t * y;
+                    segs.push_back({px, py, nx, ny});
+                    px = nx;
+                    py = ny;
+                }
+                break;
+            }
+            case STBTT_vcubic: {
+                float ax = tx(v.cx), ay = ty(v.cy), bx = tx(v.cx1), by = ty(v.cy1), px = cx, py = cy;
+                for (int k = 1; k <= 10; ++k) {
+                    float t = static_cast<float>(k) / 10.0f, u = 1.0f - t;
+                    float nx = u * u * u * cx + 3 * u * u * t * ax + 3 * u * t * t * bx + t * t * t * x;
+                    float ny = u * u * u * cy + 3 * u * u * t * ay + 3 * u * t * t * by + t * t * t * y;
+                    segs.push_back({px, py, nx, ny});
+                    px = nx;
+                    py = ny;
+                }
+                break;
+            }
+            default: break;
+        }
+        cx = x;
+        cy = y;
+    }
+    if (cx != startX || cy != startY) segs.push_back({cx, cy, startX, startY});
+    stbtt_FreeShape(info, verts);
+
+    const float reach = static_cast<float>(padding) + 1.0f;  // beyond this the field is saturated anyway
+    constexpr int kCell = 8;
+    const int cellsX = (w + kCell - 1) / kCell, cellsY = (h + kCell - 1) / kCell;
+    std::vector<std::vector<int>> cells(static_cast<size_t>(cellsX * cellsY));
+    for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
+        const Seg& sg = segs[static_cast<size_t>(i)];
+        int c0 = std::max(0, static_cast<int>((std::min(sg.x0, sg.x1) - reach) / kCell));
+        int c1 = std::min(cellsX - 1, static_cast<int>((std::max(sg.x0, sg.x1) + reach) / kCell));
+        int r0 = std::max(0, static_cast<int>((std::min(sg.y0, sg.y1) - reach) / kCell));
+        int r1 = std::min(cellsY - 1, static_cast<int>((std::max(sg.y0, sg.y1) + reach) / kCell));
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) cells[static_cast<size_t>(r * cellsX + c)].push_back(i);
+    }
+
+    auto* out = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(w) * h));
+    std::vector<std::pair<float, int>> crossings;
+    for (int y = 0; y < h; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        crossings.clear();
+        for (const Seg& sg : segs) {
+            if ((sg.y0 <= py) == (sg.y1 <= py)) continue;
+            float t = (py - sg.y0) / (sg.y1 - sg.y0);
+            crossings.push_back({sg.x0 + t * (sg.x1 - sg.x0), sg.y1 > sg.y0 ? 1 : -1});
+        }
+        std::sort(crossings.begin(), crossings.end());
+        size_t next = 0;
+        int winding = 0;
+        for (int x = 0; x < w; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            while (next < crossings.size() && crossings[next].first < px) winding += crossings[next++].second;
+            float best2 = reach * reach;
+            for (int i : cells[static_cast<size_t>((y / kCell) * cellsX + x / kCell)]) {
+                const Seg& sg = segs[static_cast<size_t>(i)];
+                float dx = sg.x1 - sg.x0, dy = sg.y1 - sg.y0;
+                float len2 = dx * dx + dy * dy;
+                float t = len2 > 0.0f ? std::clamp(((px - sg.x0) * dx + (py - sg.y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+                float ex = sg.x0 + t * dx - px, ey = sg.y0 + t * dy - py;
+                best2 = std::min(best2, ex * ex + ey * ey);
+            }
+            float d = std::sqrt(best2);
+            float value = onedge + distScale * (winding != 0 ? d : -d);
+            out[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
+        }
+    }
+    *width = w;
+    *height = h;
+    *xoff = ix0;
+    *yoff = iy0;
+    return out;
+}
+
+bool HasCubics(const stbtt_fontinfo* info, int glyph) {
+    stbtt_vertex* verts = nullptr;
+    int n = stbtt_GetGlyphShape(info, glyph, &verts);
+    bool cubic = false;
+    for (int i = 0; i < n && !cubic; ++i) cubic = verts[i].type == STBTT_vcubic;
+    stbtt_FreeShape(info, verts);
+    return cubic;
+}
+
+}  // namespace
+
 const GlyphBitmap& Font::Glyph(int glyph) {
     auto it = mGlyphs.find(glyph);
     if (it != mGlyphs.end()) return it->second;
     GlyphBitmap g;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
-                                           static_cast<unsigned char>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h,
-                                           &xoff, &yoff);
+    unsigned char* sdf = nullptr;
+    bool own = HasCubics(&mImpl->info, glyph);
+    if (own)
+        sdf = FieldFromOutline(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
+                               static_cast<float>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h, &xoff, &yoff);
+    else
+        sdf = stbtt_GetGlyphSDF(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
+                                static_cast<unsigned char>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         if (Atlas().Add(w, h, sdf, g)) {
             g.xoff = static_cast<float>(xoff);
@@ -181,7 +318,10 @@ const GlyphBitmap& Font::Glyph(int glyph) {
             g = GlyphBitmap{};
         }
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    if (sdf) {
+        if (own) std::free(sdf);
+        else stbtt_FreeSDF(sdf, nullptr);
+    }
     return mGlyphs.emplace(glyph, g).first->second;
 }
 
@@ -272,6 +412,11 @@ Font* FontChain::Get(Slot& s) {
 Font* FontChain::primary() {
     for (Slot& s : mSlots)
         if (Font* f = Get(s)) return f;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        Log::Error("Fonts: no interface font is installed (Quicksand, Noto Sans CJK or DejaVu Sans); texts stay empty");
+    }
     return nullptr;
 }
 

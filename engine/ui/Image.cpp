@@ -19,6 +19,7 @@ struct Piece {
     uint32_t borderColor = 0;
     uint32_t color = 0;
     int shade = kShadeSolid;
+    glm::vec2 fillArc{0.0f};  // radial fill: start angle and signed sweep (0: none)
 };
 
 // Adds a convex (or centre-star-shaped) polygon in local space. Texture coordinates are
@@ -39,6 +40,8 @@ void EmitPolygon(UiMesh& mesh, const UiDrawContext& ctx, const glm::vec2* pts, i
         v.border = piece.borderColor;
         v.params = glm::vec2(piece.borderWidth, static_cast<float>(piece.shade));
         v.clip = ctx.clip;
+        v.fillPos = t - glm::vec2(0.5f);
+        v.fillArc = piece.fillArc;
         mesh.AddVertex(v);
     }
     mesh.AddFan(first, static_cast<uint32_t>(n));
@@ -58,36 +61,11 @@ float RoundBoxDistance(glm::vec2 p, glm::vec2 half, float radius) {
     return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-// The point where a ray from the centre of the unit square at `angle` leaves it.
-glm::vec2 SquareEdge(float angle) {
-    glm::vec2 d{std::cos(angle), std::sin(angle)};
-    float m = std::max(std::abs(d.x), std::abs(d.y));
-    return glm::vec2(0.5f) + d * (0.5f / m);
-}
-
-// The fan of a radial fill in unit-square coordinates: centre, then the boundary in sweep order.
-std::vector<glm::vec2> RadialFan(float amount, int origin, bool clockwise) {
+// Start angle and signed sweep of a radial fill (the shader cuts the wedge, with smooth edges).
+glm::vec2 RadialArc(float amount, int origin, bool clockwise) {
     constexpr float kPi = 3.14159265358979f;
     static const float kStart[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};  // bottom, right, top, left
-    float a0 = kStart[std::clamp(origin, 0, 3)];
-    float dir = clockwise ? -1.0f : 1.0f;
-    float sweep = amount * 2.0f * kPi;
-    std::vector<glm::vec2> pts;
-    pts.push_back({0.5f, 0.5f});
-    pts.push_back(SquareEdge(a0));
-    // Corners of the unit square lie at 45 degrees plus multiples of 90; add those the sweep passes.
-    const float quarter = 0.5f * kPi, rel = 0.25f * kPi;
-    const float base = std::floor((a0 - rel) / quarter);
-    std::vector<float> corners;
-    for (int k = -6; k <= 6; ++k) {
-        float c = (base + static_cast<float>(k)) * quarter + rel;
-        float along = (c - a0) * dir;
-        if (along > 1e-5f && along < sweep - 1e-5f) corners.push_back(along);
-    }
-    std::sort(corners.begin(), corners.end());
-    for (float along : corners) pts.push_back(SquareEdge(a0 + dir * along));
-    pts.push_back(SquareEdge(a0 + dir * sweep));
-    return pts;
+    return {kStart[std::clamp(origin, 0, 3)], (clockwise ? -1.0f : 1.0f) * amount * 2.0f * kPi};
 }
 
 }  // namespace
@@ -143,7 +121,7 @@ void Image::Populate(UiMesh& mesh, const UiDrawContext& ctx) {
     p.radius = radius;
     p.borderWidth = borderWidth;
     p.borderColor = PackColor(borderColor * ctx.tint);
-    glm::vec2 uvLL{0.0f, 1.0f}, uvUR{1.0f, 0.0f};
+    glm::vec2 uvLL{0.0f, 0.0f}, uvUR{1.0f, 1.0f};
     if (sprite && sprite->texture) {
         mesh.UseTexture(sprite->texture.get());
         p.shade = sprite->texture->premultiplied() ? kShadeTexture : kShadeTextureStraight;
@@ -192,20 +170,29 @@ void Image::Populate(UiMesh& mesh, const UiDrawContext& ctx) {
         float f = std::clamp(fillAmount, 0.0f, 1.0f);
         if (f <= 0.0f) return;
         if (f < 1.0f) {
+            // Bars: the widened rectangle cut at the fill's end (rounded ends stay smooth).
+            UiRect r = Expand(dr, margin);
             if (fillMethod == FillMethod::Horizontal) {
-                UiRect r = dr;
-                r.width = dr.width * f;
-                if (fillOrigin == 1) r.x = dr.xMax() - r.width;
+                float cut = dr.width * f;
+                if (fillOrigin == 1) {
+                    r.width = r.xMax() - (dr.xMax() - cut);
+                    r.x = dr.xMax() - cut;
+                } else {
+                    r.width = dr.xMin() + cut - r.x;
+                }
                 EmitRect(mesh, ctx, r, dr, uvLL, uvUR, p);
             } else if (fillMethod == FillMethod::Vertical) {
-                UiRect r = dr;
-                r.height = dr.height * f;
-                if (fillOrigin == 1) r.y = dr.yMax() - r.height;
+                float cut = dr.height * f;
+                if (fillOrigin == 1) {
+                    r.height = r.yMax() - (dr.yMax() - cut);
+                    r.y = dr.yMax() - cut;
+                } else {
+                    r.height = dr.yMin() + cut - r.y;
+                }
                 EmitRect(mesh, ctx, r, dr, uvLL, uvUR, p);
             } else {
-                std::vector<glm::vec2> fan = RadialFan(f, fillOrigin, fillClockwise);
-                for (glm::vec2& q : fan) q = dr.min() + q * dr.size();
-                EmitPolygon(mesh, ctx, fan.data(), static_cast<int>(fan.size()), dr, uvLL, uvUR, p);
+                p.fillArc = RadialArc(f, fillOrigin, fillClockwise);
+                EmitRect(mesh, ctx, r, dr, uvLL, uvUR, p);
             }
             return;
         }

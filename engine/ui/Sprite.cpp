@@ -36,7 +36,7 @@ void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
     mWidth = width;
     mHeight = height;
     mPremultiplied = true;
-    mOriginBottom = false;
+    mOriginBottom = true;
     ++mVersion;
 }
 
@@ -59,6 +59,14 @@ std::shared_ptr<Sprite> Sprite::FromPixels(int width, int height, const uint8_t*
     s->border = options.border;
     s->pixelsPerUnit = options.pixelsPerUnit > 0.0f ? options.pixelsPerUnit : 1.0f;
     return s;
+}
+
+std::shared_ptr<Sprite> Sprite::FromBitmap(const Bitmap& image, const SpriteOptions& options) {
+    if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        Log::Write("Sprite: empty picture; no sprite made");
+        return nullptr;
+    }
+    return FromPixels(image.width, image.height, image.rgba.data(), options);
 }
 
 std::shared_ptr<Sprite> Sprite::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
@@ -86,21 +94,30 @@ glm::vec2 Sprite::pixelSize() const {
     return {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
 }
 
+namespace {
+// The region in pixels (the whole texture when unset) and the texture's size.
+UiRect RegionOf(const Sprite& s, float& tw, float& th) {
+    tw = static_cast<float>(std::max(1, s.texture->width()));
+    th = static_cast<float>(std::max(1, s.texture->height()));
+    return (s.pixelRect.width > 0.0f && s.pixelRect.height > 0.0f) ? s.pixelRect : UiRect{0, 0, tw, th};
+}
+}  // namespace
+
 glm::vec2 Sprite::uvLowerLeft() const {
-    if (!texture) return {0.0f, 1.0f};
-    float tw = static_cast<float>(std::max(1, texture->width())), th = static_cast<float>(std::max(1, texture->height()));
-    UiRect r = (pixelRect.width > 0.0f && pixelRect.height > 0.0f) ? pixelRect : UiRect{0, 0, tw, th};
-    // Pixel rows run top to bottom; GL-drawn textures have their first row at the bottom.
-    float vBottom = (r.y + r.height) / th;
-    return {r.x / tw, texture->originBottom() ? 1.0f - vBottom : vBottom};
+    if (!texture) return {0.0f, 0.0f};
+    float tw, th;
+    UiRect r = RegionOf(*this, tw, th);
+    // Rows are bottom first; a texture stored top row first is read upside down.
+    float v = r.y / th;
+    return {r.x / tw, texture->originBottom() ? v : 1.0f - v};
 }
 
 glm::vec2 Sprite::uvUpperRight() const {
-    if (!texture) return {1.0f, 0.0f};
-    float tw = static_cast<float>(std::max(1, texture->width())), th = static_cast<float>(std::max(1, texture->height()));
-    UiRect r = (pixelRect.width > 0.0f && pixelRect.height > 0.0f) ? pixelRect : UiRect{0, 0, tw, th};
-    float vTop = r.y / th;
-    return {(r.x + r.width) / tw, texture->originBottom() ? 1.0f - vTop : vTop};
+    if (!texture) return {1.0f, 1.0f};
+    float tw, th;
+    UiRect r = RegionOf(*this, tw, th);
+    float v = (r.y + r.height) / th;
+    return {(r.x + r.width) / tw, texture->originBottom() ? v : 1.0f - v};
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Pictures for images: a Sprite is a region of a texture with optional 9-slice borders. The
 // texture is either RGBA pixels kept on the CPU (uploaded by the interface renderer on first
 // draw, so sprites can be made before, or without, a GL context) or a GL texture made elsewhere
-// (a render texture, a renderer texture), asked for its id at draw time.
+// (the renderer's Texture2D or RenderTexture), asked for its id at draw time. As everywhere in
+// the engine, pixel rows are stored bottom row first and pixel rectangles count from the lower left.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/Bitmap.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -26,18 +28,18 @@ struct SpriteOptions {
 // A texture the interface can draw from. Shared by all sprites cut from it.
 class SpriteTexture : public std::enable_shared_from_this<SpriteTexture> {
 public:
-    // RGBA8 pixels, rows top to bottom, straight alpha (premultiplied on the way in).
+    // RGBA8 pixels, bottom row first, straight alpha (premultiplied on the way in).
     static std::shared_ptr<SpriteTexture> FromPixels(int width, int height, const uint8_t* rgba,
                                                      const SpriteOptions& options = {});
     // A GL texture owned elsewhere; `glId` and `size` are asked at draw time. `originBottom` is true
-    // for textures drawn by GL (render textures), whose first row is the bottom one.
+    // when its first row is the bottom one (the engine's textures and render textures).
     static std::shared_ptr<SpriteTexture> FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
                                                  bool originBottom = true, bool premultiplied = false);
 
     int width() const;
     int height() const;
     bool external() const { return static_cast<bool>(mGlId); }
-    // Pixels for upload (premultiplied RGBA8, rows top to bottom); empty for GL textures.
+    // Pixels for upload (premultiplied RGBA8, bottom row first); empty for GL textures.
     const std::vector<uint8_t>& pixels() const { return mPixels; }
     const SpriteOptions& options() const { return mOptions; }
     // The GL texture for external textures (0 when it has none now).
@@ -62,27 +64,29 @@ private:
 
 class Sprite {
 public:
-    // A sprite covering a whole new texture made of RGBA8 pixels (rows top to bottom, straight alpha).
+    // A sprite covering a whole new texture made of RGBA8 pixels (bottom row first, straight alpha).
     static std::shared_ptr<Sprite> FromPixels(int width, int height, const uint8_t* rgba,
                                               const SpriteOptions& options = {});
+    // A sprite of a CPU picture (nullptr when the picture is empty).
+    static std::shared_ptr<Sprite> FromBitmap(const Bitmap& image, const SpriteOptions& options = {});
     // A sprite showing a GL texture owned elsewhere.
     static std::shared_ptr<Sprite> FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
                                           bool originBottom = true, const SpriteOptions& options = {});
     // A sprite showing any texture object with glId(), width() and height() (the renderer's
     // Texture2D or RenderTexture); the sprite keeps the texture alive.
     template <class T>
-    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<T> texture, bool originBottom,
+    static std::shared_ptr<Sprite> FromTexture(std::shared_ptr<T> texture, bool originBottom = true,
                                                const SpriteOptions& options = {}) {
         if (!texture) return nullptr;
         return FromGl([texture] { return static_cast<unsigned>(texture->glId()); },
                       [texture] { return glm::ivec2(texture->width(), texture->height()); }, originBottom, options);
     }
-    // A region of an existing texture, in pixels from its top-left corner.
+    // A region of an existing texture, in pixels from its lower-left corner.
     static std::shared_ptr<Sprite> Region(std::shared_ptr<SpriteTexture> texture, UiRect pixelRect,
                                           glm::vec4 border = glm::vec4(0.0f), float pixelsPerUnit = 1.0f);
 
     std::shared_ptr<SpriteTexture> texture;
-    // The region in pixels from the texture's top-left corner; zero size means the whole texture.
+    // The region in pixels from the texture's lower-left corner; zero size means the whole texture.
     UiRect pixelRect;
     // 9-slice borders in pixels: left, bottom, right, top.
     glm::vec4 border{0.0f};

@@ -32,6 +32,8 @@ struct UiVertex {
     uint32_t border;      // rounded: border colour; text: outline colour
     glm::vec2 params;     // x: border width (rounded) or outline width (text, field units); y: shade
     glm::vec4 clip;       // visible area in game-view pixels: x min, y min, x max, y max
+    glm::vec2 fillPos{0.0f};  // radial fill: position in the unit square, from its centre
+    glm::vec2 fillArc{0.0f};  // radial fill: start angle and signed sweep in radians (0: no fill mask)
 };
 
 struct UiBatch {

@@ -25,6 +25,8 @@ layout(location = 4) in vec4 a_shape;
 layout(location = 5) in vec4 a_border;
 layout(location = 6) in vec2 a_params;
 layout(location = 7) in vec4 a_clip;
+layout(location = 8) in vec2 a_fillPos;
+layout(location = 9) in vec2 a_fillArc;
 uniform vec2 u_viewSize;
 out vec2 v_uv;
 out vec4 v_color;
@@ -33,6 +35,8 @@ flat out vec4 v_shape;
 flat out vec4 v_border;
 flat out vec2 v_params;
 flat out vec4 v_clip;
+out vec2 v_fillPos;
+flat out vec2 v_fillArc;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -41,6 +45,8 @@ void main() {
     v_border = a_border;
     v_params = a_params;
     v_clip = a_clip;
+    v_fillPos = a_fillPos;
+    v_fillArc = a_fillArc;
     gl_Position = vec4(a_position / u_viewSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -55,6 +61,8 @@ flat in vec4 v_shape;
 flat in vec4 v_border;
 flat in vec2 v_params;
 flat in vec4 v_clip;
+in vec2 v_fillPos;
+flat in vec2 v_fillArc;
 uniform sampler2D u_texture;
 uniform sampler2D u_glyphs;
 out vec4 o_color;
@@ -76,6 +84,17 @@ void main() {
     float fieldAa = max(fwidth(field) * 0.7, 1e-4);
     float dist = roundBox(v_local, v_shape.xy, v_shape.z);
     float distAa = max(fwidth(dist), 1e-4);
+
+    // Radial fill: the wedge between two rays from the centre, each edge smoothed over a pixel.
+    float span = abs(v_fillArc.y);
+    float lo = v_fillArc.y > 0.0 ? v_fillArc.x : v_fillArc.x + v_fillArc.y;
+    float hi = lo + span;
+    float d1 = dot(v_fillPos, vec2(-sin(lo), cos(lo)));
+    float d2 = dot(v_fillPos, vec2(sin(hi), -cos(hi)));
+    float e1 = clamp(d1 / max(fwidth(d1), 1e-6) + 0.5, 0.0, 1.0);
+    float e2 = clamp(d2 / max(fwidth(d2), 1e-6) + 0.5, 0.0, 1.0);
+    float wedge = span <= 3.14159265 ? min(e1, e2) : max(e1, e2);
+    if (span == 0.0) wedge = 1.0;
 
     vec4 c;
     if (base == 2) {
@@ -106,7 +125,7 @@ void main() {
     }
     vec2 p = gl_FragCoord.xy;
     vec4 k = clamp(vec4(p - v_clip.xy, v_clip.zw - p) + 0.5, 0.0, 1.0);
-    o_color = c * (k.x * k.y * k.z * k.w);
+    o_color = c * (wedge * k.x * k.y * k.z * k.w);
 }
 )";
 
@@ -243,6 +262,8 @@ bool UiRenderer::Init() {
     attrib(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(UiVertex, border));
     attrib(6, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, params));
     attrib(7, 4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, clip));
+    attrib(8, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, fillPos));
+    attrib(9, 2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, fillArc));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestUtil.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 using namespace engine;
 
@@ -10,10 +12,10 @@ namespace {
 constexpr int kX0 = 170, kX1 = 370, kY0 = 380, kY1 = 580;
 const glm::ivec3 kBlack{0, 0, 0};
 
-std::shared_ptr<Sprite> SolidSprite(int w, int h, std::initializer_list<uint32_t> rowsTopFirst,
+std::shared_ptr<Sprite> SolidSprite(int w, int h, std::initializer_list<uint32_t> rowsBottomFirst,
                                     SpriteOptions o = {}) {
     std::vector<uint8_t> px;
-    for (uint32_t c : rowsTopFirst) {
+    for (uint32_t c : rowsBottomFirst) {
         px.push_back(static_cast<uint8_t>(c >> 24));
         px.push_back(static_cast<uint8_t>(c >> 16));
         px.push_back(static_cast<uint8_t>(c >> 8));
@@ -46,9 +48,9 @@ TEST(UiRender, TintedImageHasItsColour) {
 TEST(UiRender, SpritesAreUprightAndSliced) {
     uitest::RenderRun run;
     UITEST_REQUIRE_GL(run);
-    // Top row red, bottom row green; left column brighter.
+    // Bottom row green, top row red (rows are given bottom first); left column brighter.
     Image& img = run.AddImage("upright", {400, 400});
-    img.sprite = SolidSprite(2, 2, {0xFF0000FF, 0x800000FF, 0x00FF00FF, 0x008000FF}, {.smooth = false});
+    img.sprite = SolidSprite(2, 2, {0x00FF00FF, 0x008000FF, 0xFF0000FF, 0x800000FF}, {.smooth = false});
     // A 3 x 3 frame: red border pixels, white middle; borders of one pixel drawn 20 units wide.
     Image& frame = run.AddImage("frame", {400, 400}, {0, 600});
     frame.sprite = SolidSprite(3, 3,
@@ -160,6 +162,32 @@ TEST(UiRender, TextDrawsWhereItStandsAndNowhereElse) {
     EXPECT_EQ(p.CountDiffering(0, 600, 540, 960, kBlack, 8), 0);
 }
 
+TEST(UiRender, JapaneseAndChineseLabelsDraw) {
+    uitest::RenderRun run;
+    UITEST_REQUIRE_GL(run);
+    Fonts::SetLanguage("ja");
+    if (!Fonts::Available() || Fonts::Chain(false).primary()->family().find("CJK") == std::string::npos)
+        GTEST_SKIP() << "Noto Sans CJK is not installed";
+    RectTransform& r = CreateUiObject("label", &run.root->transform());
+    r.CenterIn({800, 300}, {0, 300});  // pixels 70..470 x 555..705
+    Text& t = r.gameObject().AddComponent<Text>();
+    t.text = "\xE3\x83\x8D\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\xB5\xE3\x83\xAD\xE3\x83\xB3\xE3\x81\xB8"
+             "\xE3\x82\x88\xE3\x81\x86\xE3\x81\x93\xE3\x81\x9D";  // "welcome to the nail salon"
+    t.fontSize = 64;
+    t.bold = true;
+    RectTransform& r2 = CreateUiObject("label2", &run.root->transform());
+    r2.CenterIn({800, 300}, {0, -300});  // pixels 70..470 x 255..405
+    Text& t2 = r2.gameObject().AddComponent<Text>();
+    t2.text = "\xE7\xBE\x8E\xE7\x94\xB2\xE6\x2D";  // malformed tail: drawn as a replacement box
+    t2.fontSize = 64;
+    uitest::Pixels p = run.Draw();
+    if (const char* out = std::getenv("NAILSALON_UI_SAMPLE_JA")) p.WritePng(out);
+    EXPECT_GT(p.CountDiffering(70, 555, 470, 705, kBlack, 40), 1500);
+    EXPECT_GT(p.CountDiffering(70, 255, 470, 405, kBlack, 40), 300);
+    EXPECT_EQ(p.CountDiffering(0, 0, 540, 960, kBlack, 8),
+              p.CountDiffering(70, 555, 470, 705, kBlack, 8) + p.CountDiffering(70, 255, 470, 405, kBlack, 8));
+}
+
 TEST(UiRender, RoundedPanelHasSmoothCornersBorderAndShadow) {
     uitest::RenderRun run;
     UITEST_REQUIRE_GL(run);
@@ -233,7 +261,7 @@ TEST(UiRender, CanvasesDrawBySortOrderAndSiblingsInOrder) {
 TEST(UiRender, ShowsGlTexturesMadeElsewhere) {
     uitest::RenderRun run;
     UITEST_REQUIRE_GL(run);
-    // A texture drawn by GL: its first row is the bottom one.
+    // A texture made directly with GL: its first row is the bottom one.
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -251,6 +279,18 @@ TEST(UiRender, ShowsGlTexturesMadeElsewhere) {
     glDeleteTextures(1, &tex);
 }
 
+TEST(UiRender, ShowsRendererTexturesUpright) {
+    uitest::RenderRun run;
+    UITEST_REQUIRE_GL(run);
+    const uint8_t px[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};  // bottom row red
+    auto tex = Texture2D::FromPixels(2, 2, px, {.filter = FilterMode::Point});
+    Image& img = run.AddImage("tex", {400, 400});
+    img.sprite = Sprite::FromTexture(tex);
+    uitest::Pixels p = run.Draw();
+    ExpectColor(p, 270, 400, {255, 0, 0});
+    ExpectColor(p, 270, 560, {0, 0, 255});
+}
+
 TEST(UiRender, SpriteMadeBeforeGlAndChangedLaterIsUploadedAgain) {
     auto sprite = SolidSprite(1, 1, {0xFF0000FF});
     uitest::RenderRun run;
@@ -265,6 +305,21 @@ TEST(UiRender, SpriteMadeBeforeGlAndChangedLaterIsUploadedAgain) {
     const uint8_t half[4] = {255, 255, 255, 128};
     sprite->texture->SetPixels(1, 1, half);
     ExpectColor(run.Draw(), 270, 480, {128, 128, 128});
+}
+
+TEST(UiRender, DrawsOnTopOfTheRenderersGameView) {
+    uitest::Run run(true);
+    if (!run.rt.platform().HasGraphics()) GTEST_SKIP() << "no GL context on this machine";
+    Renderer::Install(run.rt);
+    Image& img = run.AddImage("img", {400, 400});
+    img.color = Rgba(255, 0, 0);
+    run.rt.Step();
+    Bitmap frame = Renderer::Current()->gameView().ReadPixels();
+    ASSERT_EQ(frame.width, 540);
+    glm::u8vec4 centre = frame.Pixel(270, 480), corner = frame.Pixel(10, 10);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(corner.r, 0);
 }
 
 }  // namespace

@@ -496,12 +496,13 @@ AnimatorSystem& AnimatorSystem::Instance() {
 
 bool AnimatorSystem::Exists() { return Single<AnimatorSystem>::Exists(); }
 
-void AnimatorSystem::Install(Runtime& runtime) {
+AnimatorSystem& AnimatorSystem::Install(Runtime& runtime) {
     AnimatorSystem& sys = Single<AnimatorSystem>::Get();
-    if (sys.mRuntime == &runtime) return;
+    if (sys.mRuntime == &runtime) return sys;
     if (sys.mRuntime) sys.mRuntime->RemoveSystem(&sys);
     runtime.AddSystem(&sys, kOrder);
     sys.mRuntime = &runtime;
+    return sys;
 }
 
 void AnimatorSystem::OnUpdate() { Advance(Time::DeltaTime()); }

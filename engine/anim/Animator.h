@@ -149,9 +149,12 @@ public:
     static constexpr int kOrder = 20;
 
     ~AnimatorSystem() override;
+    // The run's system (made on first use; joins the running runtime, if any).
     static AnimatorSystem& Instance();
+    // True when the run has made it.
     static bool Exists();
-    static void Install(Runtime& runtime);
+    // Registers the run's system with `runtime` (once; later calls return it).
+    static AnimatorSystem& Install(Runtime& runtime);
 
     void OnUpdate() override;
     // Advances every registered animator by `dt` (the frame loop passes the frame time).

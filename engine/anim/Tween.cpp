@@ -53,12 +53,13 @@ TweenSystem::~TweenSystem() {
 TweenSystem& TweenSystem::Instance() { return Single<TweenSystem>::Get(); }
 bool TweenSystem::Exists() { return Single<TweenSystem>::Exists(); }
 
-void TweenSystem::Install(Runtime& runtime) {
+TweenSystem& TweenSystem::Install(Runtime& runtime) {
     TweenSystem& sys = Instance();
-    if (sys.mRuntime == &runtime) return;
+    if (sys.mRuntime == &runtime) return sys;
     if (sys.mRuntime) sys.mRuntime->RemoveSystem(&sys);
     runtime.AddSystem(&sys, kOrder);
     sys.mRuntime = &runtime;
+    return sys;
 }
 
 void TweenSystem::EnsureAttached() {

@@ -70,8 +70,8 @@ public:
     static TweenSystem& Instance();
     // True when the run has made its tween system.
     static bool Exists();
-    // Makes the run's tween system advance with `runtime`'s frames.
-    static void Install(Runtime& runtime);
+    // Makes the run's tween system advance with `runtime`'s frames (once; later calls return it).
+    static TweenSystem& Install(Runtime& runtime);
 
     void OnUpdate() override;
     // Advances every playing tween by `dt` seconds (the frame loop calls this with the frame time).

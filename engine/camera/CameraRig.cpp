@@ -112,12 +112,13 @@ CameraSystem& CameraSystem::Instance() {
 
 bool CameraSystem::Exists() { return Single<CameraSystem>::Exists(); }
 
-void CameraSystem::Install(Runtime& runtime) {
+CameraSystem& CameraSystem::Install(Runtime& runtime) {
     CameraSystem& sys = Single<CameraSystem>::Get();
-    if (sys.mRuntime == &runtime) return;
+    if (sys.mRuntime == &runtime) return sys;
     if (sys.mRuntime) sys.mRuntime->RemoveSystem(&sys);
     runtime.AddSystem(&sys, kOrder);
     sys.mRuntime = &runtime;
+    return sys;
 }
 
 void CameraSystem::OnLateUpdate() { Update(Time::DeltaTime()); }

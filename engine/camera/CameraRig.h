@@ -95,9 +95,12 @@ public:
     static constexpr int kOrder = 30;
 
     ~CameraSystem() override;
+    // The run's system (made on first use; joins the running runtime, if any).
     static CameraSystem& Instance();
+    // True when the run has made it.
     static bool Exists();
-    static void Install(Runtime& runtime);
+    // Registers the run's system with `runtime` (once; later calls return it).
+    static CameraSystem& Install(Runtime& runtime);
 
     void OnLateUpdate() override;
     // Updates every brain by `dt` seconds (the frame loop passes the frame time).

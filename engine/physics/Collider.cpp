@@ -341,6 +341,9 @@ bool MeshCollider::SphereCastShape(const glm::vec3& o, const glm::vec3& d, float
         glm::vec3 A = glm::vec3(m * glm::vec4(a, 1.0f));
         glm::vec3 B = glm::vec3(m * glm::vec4(b, 1.0f));
         glm::vec3 C = glm::vec3(m * glm::vec4(c, 1.0f));
+        geom::Aabb reach{glm::min(A, glm::min(B, C)) - glm::vec3(r), glm::max(A, glm::max(B, C)) + glm::vec3(r)};
+        float enter;
+        if (!geom::RayAabb(o, d, reach, limit, enter)) return;  // cheap test before the exact sweep
         geom::Hit h;
         if (!geom::SweepSphereTriangle(o, d, r, A, B, C, limit, h)) return;
         if (!found || h.t < best.t) {

@@ -1,3 +1,6 @@
+// The tree is built from triangles sorted along a Morton (Z-order) curve of their centres, then
+// split at the middle of each range: one sort and a linear pass, fast enough to rebuild a
+// few-thousand-triangle mesh every frame while it is being deformed.
 #include "engine/physics/MeshBvh.h"
 
 #include <algorithm>
@@ -6,63 +9,73 @@ namespace engine::detail {
 
 namespace {
 constexpr uint32_t kLeafSize = 4;
-constexpr int kMaxDepth = 28;
+
+// Spreads the low 10 bits of v so that two zero bits sit between each pair.
+uint32_t Spread(uint32_t v) {
+    v &= 0x3ffu;
+    v = (v | (v << 16)) & 0x030000FFu;
+    v = (v | (v << 8)) & 0x0300F00Fu;
+    v = (v | (v << 4)) & 0x030C30C3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+}
 }  // namespace
 
 void MeshBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
     mNodes.clear();
     mOrder.clear();
     mTriBoxes.clear();
-    mCentroids.clear();
     size_t tris = indices.size() / 3;
     if (tris == 0) return;
-    mTriBoxes.reserve(tris);
-    mCentroids.reserve(tris);
+    mTriBoxes.resize(tris);
+    std::vector<glm::vec3> centres(tris);
+    glm::vec3 lo(0.0f), hi(0.0f);
     for (size_t t = 0; t < tris; ++t) {
         const glm::vec3& a = vertices[indices[t * 3]];
         const glm::vec3& b = vertices[indices[t * 3 + 1]];
         const glm::vec3& c = vertices[indices[t * 3 + 2]];
-        mTriBoxes.push_back({glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))});
-        mCentroids.push_back((a + b + c) / 3.0f);
-        mOrder.push_back(static_cast<uint32_t>(t));
+        mTriBoxes[t] = {glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c))};
+        centres[t] = (a + b + c) / 3.0f;
+        lo = t == 0 ? centres[t] : glm::min(lo, centres[t]);
+        hi = t == 0 ? centres[t] : glm::max(hi, centres[t]);
     }
-    mNodes.reserve(tris * 2 / kLeafSize + 2);
+    glm::vec3 ext = hi - lo;
+    glm::vec3 scale(ext.x > 0.0f ? 1023.0f / ext.x : 0.0f, ext.y > 0.0f ? 1023.0f / ext.y : 0.0f,
+                    ext.z > 0.0f ? 1023.0f / ext.z : 0.0f);
+    std::vector<std::pair<uint32_t, uint32_t>> keyed(tris);
+    for (size_t t = 0; t < tris; ++t) {
+        glm::vec3 q = (centres[t] - lo) * scale;
+        uint32_t code = (Spread(static_cast<uint32_t>(q.x)) << 2) | (Spread(static_cast<uint32_t>(q.y)) << 1) |
+                        Spread(static_cast<uint32_t>(q.z));
+        keyed[t] = {code, static_cast<uint32_t>(t)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    mOrder.resize(tris);
+    for (size_t i = 0; i < tris; ++i) mOrder[i] = keyed[i].second;
+    mNodes.reserve(tris / 2 + 2);
     mNodes.emplace_back();
     BuildNode(0, 0, static_cast<uint32_t>(tris), 0);
-    mTriBoxes.clear();
-    mCentroids.clear();
-    mTriBoxes.shrink_to_fit();
-    mCentroids.shrink_to_fit();
 }
 
 void MeshBvh::BuildNode(uint32_t node, uint32_t first, uint32_t count, int depth) {
-    geom::Aabb box = mTriBoxes[mOrder[first]];
-    geom::Aabb cbox{mCentroids[mOrder[first]], mCentroids[mOrder[first]]};
-    for (uint32_t i = first; i < first + count; ++i) {
-        box.lo = glm::min(box.lo, mTriBoxes[mOrder[i]].lo);
-        box.hi = glm::max(box.hi, mTriBoxes[mOrder[i]].hi);
-        cbox.lo = glm::min(cbox.lo, mCentroids[mOrder[i]]);
-        cbox.hi = glm::max(cbox.hi, mCentroids[mOrder[i]]);
-    }
-    mNodes[node].box = box;
-    glm::vec3 ext = cbox.hi - cbox.lo;
-    if (count <= kLeafSize || depth >= kMaxDepth || std::max({ext.x, ext.y, ext.z}) <= 0.0f) {
-        mNodes[node].first = first;
-        mNodes[node].count = count;
+    if (count <= kLeafSize || depth >= 40) {
+        geom::Aabb box = mTriBoxes[mOrder[first]];
+        for (uint32_t i = first + 1; i < first + count; ++i) {
+            box.lo = glm::min(box.lo, mTriBoxes[mOrder[i]].lo);
+            box.hi = glm::max(box.hi, mTriBoxes[mOrder[i]].hi);
+        }
+        mNodes[node] = {box, first, count};
         return;
     }
-    // Split at the median centroid along the longest side.
-    int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
-    uint32_t mid = first + count / 2;
-    std::nth_element(mOrder.begin() + first, mOrder.begin() + mid, mOrder.begin() + first + count,
-                     [&](uint32_t a, uint32_t b) { return mCentroids[a][axis] < mCentroids[b][axis]; });
+    uint32_t half = count / 2;
     auto left = static_cast<uint32_t>(mNodes.size());
-    mNodes[node].first = left;
-    mNodes[node].count = 0;
     mNodes.emplace_back();
     mNodes.emplace_back();
-    BuildNode(left, first, mid - first, depth + 1);
-    BuildNode(left + 1, mid, first + count - mid, depth + 1);
+    BuildNode(left, first, half, depth + 1);
+    BuildNode(left + 1, first + half, count - half, depth + 1);
+    const geom::Aabb& a = mNodes[left].box;
+    const geom::Aabb& b = mNodes[left + 1].box;
+    mNodes[node] = {{glm::min(a.lo, b.lo), glm::max(a.hi, b.hi)}, left, 0};
 }
 
 }  // namespace engine::detail

@@ -29,21 +29,44 @@ public:
     template <class F>
     void Ray(const glm::vec3& o, const glm::vec3& d, float maxT, float grow, F&& visit) const {
         if (mNodes.empty()) return;
-        uint32_t stack[64];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const Node& n = mNodes[stack[--top]];
+        auto enter = [&](const Node& n, float limit, float& t) {
             geom::Aabb box{n.box.lo - glm::vec3(grow), n.box.hi + glm::vec3(grow)};
-            float tEnter;
-            if (!geom::RayAabb(o, d, box, maxT, tEnter)) continue;
+            return geom::RayAabb(o, d, box, limit, t);
+        };
+        // Nearest child first, so that a hit found early prunes the far side of the mesh.
+        struct Entry {
+            uint32_t node;
+            float t;
+        };
+        Entry stack[64];
+        int top = 0;
+        float t0;
+        if (!enter(mNodes[0], maxT, t0)) return;
+        stack[top++] = {0, t0};
+        while (top > 0) {
+            Entry e = stack[--top];
+            if (e.t > maxT) continue;
+            const Node& n = mNodes[e.node];
             if (n.count > 0) {
                 for (uint32_t i = 0; i < n.count; ++i) visit(mOrder[n.first + i], maxT);
                 continue;
             }
+            float ta, tb;
+            bool ha = enter(mNodes[n.first], maxT, ta), hb = enter(mNodes[n.first + 1], maxT, tb);
             if (top + 2 > 64) continue;  // cannot happen with the depth limit of the build
-            stack[top++] = n.first + 1;
-            stack[top++] = n.first;
+            if (ha && hb) {
+                if (ta <= tb) {
+                    stack[top++] = {n.first + 1, tb};
+                    stack[top++] = {n.first, ta};
+                } else {
+                    stack[top++] = {n.first, ta};
+                    stack[top++] = {n.first + 1, tb};
+                }
+            } else if (ha) {
+                stack[top++] = {n.first, ta};
+            } else if (hb) {
+                stack[top++] = {n.first + 1, tb};
+            }
         }
     }
 
@@ -74,7 +97,6 @@ private:
     std::vector<Node> mNodes;
     std::vector<uint32_t> mOrder;  // triangle numbers, grouped by leaf
     std::vector<geom::Aabb> mTriBoxes;
-    std::vector<glm::vec3> mCentroids;
 };
 
 }  // namespace engine::detail

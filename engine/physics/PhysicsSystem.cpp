@@ -29,12 +29,13 @@ PhysicsSystem& PhysicsSystem::Instance() {
 
 bool PhysicsSystem::Exists() { return Single<PhysicsSystem>::Exists(); }
 
-void PhysicsSystem::Install(Runtime& runtime) {
+PhysicsSystem& PhysicsSystem::Install(Runtime& runtime) {
     PhysicsSystem& sys = Single<PhysicsSystem>::Get();
-    if (sys.mRuntime == &runtime) return;
+    if (sys.mRuntime == &runtime) return sys;
     if (sys.mRuntime) sys.mRuntime->RemoveSystem(&sys);
     runtime.AddSystem(&sys, kOrder);
     sys.mRuntime = &runtime;
+    return sys;
 }
 
 void PhysicsSystem::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

@@ -85,9 +85,12 @@ public:
     static constexpr int kOrder = 40;
 
     ~PhysicsSystem() override;
+    // The run's system (made on first use; joins the running runtime, if any).
     static PhysicsSystem& Instance();
+    // True when the run has made it.
     static bool Exists();
-    static void Install(Runtime& runtime);
+    // Registers the run's system with `runtime` (once; later calls return it).
+    static PhysicsSystem& Install(Runtime& runtime);
 
     void OnFixedStep() override;
     // One fixed step of `dt` seconds: bodies fall, then contacts are updated (the frame loop

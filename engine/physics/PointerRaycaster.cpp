@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -14,12 +15,13 @@ PointerRaycaster::~PointerRaycaster() {
 PointerRaycaster& PointerRaycaster::Instance() { return Single<PointerRaycaster>::Get(); }
 bool PointerRaycaster::Exists() { return Single<PointerRaycaster>::Exists(); }
 
-void PointerRaycaster::Install(Runtime& runtime) {
+PointerRaycaster& PointerRaycaster::Install(Runtime& runtime) {
     PointerRaycaster& sys = Instance();
-    if (sys.mRuntime == &runtime) return;
+    if (sys.mRuntime == &runtime) return sys;
     if (sys.mRuntime) sys.mRuntime->RemoveSystem(&sys);
     runtime.AddSystem(&sys, kOrder);
     sys.mRuntime = &runtime;
+    return sys;
 }
 
 std::optional<Ray> PointerRaycaster::RayAt(glm::vec2 screen) const {
@@ -46,7 +48,8 @@ void PointerRaycaster::Send(GameObject& g, Call call) {
 void PointerRaycaster::OnEarlyUpdate() {
     if (Input::GetPointerDown()) {
         mPressed.Reset();
-        if (!(pointerOverUi && pointerOverUi())) {
+        bool overUi = pointerOverUi ? pointerOverUi() : Ui::IsPointerOverUi();
+        if (!overUi) {
             if (auto ray = RayAt(Input::PointerPosition())) {
                 RaycastHit hit;
                 if (Physics::Raycast(*ray, maxDistance, layerMask, hit) && hit.collider) {

@@ -25,9 +25,12 @@ public:
     static constexpr int kOrder = 250;
 
     ~PointerRaycaster() override;
+    // The run's pointer raycaster (made on first use; it runs once installed).
     static PointerRaycaster& Instance();
+    // True when the run has made it.
     static bool Exists();
-    static void Install(Runtime& runtime);
+    // Registers the run's system with `runtime` (once; later calls return it).
+    static PointerRaycaster& Install(Runtime& runtime);
 
     // Layers the pointer can press (all but "Ignore Raycast" by default), and how far.
     int layerMask = Physics::DefaultRaycastLayers;
@@ -35,8 +38,8 @@ public:
     // The ray through a game-view point; by default engine::Camera::main()->ScreenPointToRay
     // (no ray while there is no main camera).
     std::function<std::optional<Ray>(glm::vec2 screen)> rayFromScreen;
-    // True while the pointer is over the 2D interface. Unset: never. The game wires it to the
-    // interface layer's check (engine::Ui::IsPointerOverUi) when it builds its scene.
+    // True while the pointer is over the 2D interface; by default the interface layer's
+    // engine::Ui::IsPointerOverUi() (false when no interface system runs).
     std::function<bool()> pointerOverUi;
 
     void OnEarlyUpdate() override;

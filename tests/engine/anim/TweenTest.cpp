@@ -256,11 +256,13 @@ TEST_F(TweenTest, CallbacksMayCreateAndKillTweens) {
     Tween::SetDefaultEase(Ease::Linear);
     Tween second;
     Tween first = Tween::MoveX(t, 1.0f, 0.5f).OnComplete([&] { second = Tween::MoveX(t, 0.0f, 0.5f); });
+    EXPECT_TRUE(first.IsActive());
     Tween self;
     self = Tween::MoveY(t, 9.0f, 1.0f).OnUpdate([&] {
         if (t.position().y > 2.0f) self.Kill();
     });
     Step(0.5f);
+    EXPECT_FALSE(first.IsActive());
     EXPECT_TRUE(second.IsActive());
     EXPECT_NEAR(t.position().x, 1.0f, 1e-5f);  // the new tween starts on the next update
     Step(0.25f);

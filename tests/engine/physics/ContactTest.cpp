@@ -9,6 +9,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -26,8 +30,8 @@ struct Recorder : Component {
 
 class ContactTest : public ::testing::Test {
 protected:
+    std::vector<std::string> log;  // before the scene: the scene's end still reports exits
     Scene scene;
-    std::vector<std::string> log;
 
     // The sanding machine's head: a kinematic body with a trigger sphere.
     GameObject& Machine(glm::vec3 pos) {
@@ -200,10 +204,10 @@ TEST_F(ContactTest, BodiesFallUnderGravityAndKinematicOnesStay) {
 }
 
 TEST(PhysicsRuntime, FixedStepsMoveBodiesAndRaiseContacts) {
+    std::vector<std::string> log;  // outlives the run: the run's end ends the contact too
     RunConfig cfg{.headless = true, .frameTime = 0.02, .render = false};
     Runtime rt(cfg, CreatePlatform(cfg));
     PhysicsSystem::Install(rt);
-    std::vector<std::string> log;
     GameObject& piece = CreateGameObject("piece");
     piece.transform().SetPosition({0, 5, 0});
     auto& rb = piece.AddComponent<Rigidbody>();
@@ -219,11 +223,11 @@ TEST(PhysicsRuntime, FixedStepsMoveBodiesAndRaiseContacts) {
 }
 
 TEST(PointerRaycasterTest, DownDragAndUpGoToThePressedCollider) {
+    std::vector<std::string> log;
     RunConfig cfg{.headless = true, .frameTime = 0.02, .render = false};
     Runtime rt(cfg, CreatePlatform(cfg));
     PointerRaycaster& pr = PointerRaycaster::Instance();
     PointerRaycaster::Install(rt);
-    std::vector<std::string> log;
     GameObject& camObj = CreateGameObject("Main Camera");
     camObj.tag = "MainCamera";
     camObj.AddComponent<Camera>();
@@ -256,4 +260,39 @@ TEST(PointerRaycasterTest, DownDragAndUpGoToThePressedCollider) {
     rt.Step();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(pr.PressedObject(), nullptr);
+}
+
+TEST(PointerRaycasterTest, APressOnTheInterfaceDoesNotReachTheObjectBehindIt) {
+    std::vector<std::string> log;
+    RunConfig cfg{.headless = true, .frameTime = 0.02, .render = false};
+    Runtime rt(cfg, CreatePlatform(cfg));
+    UiSystem::Install(rt);
+    PointerRaycaster::Install(rt);
+    GameObject& camObj = CreateGameObject("Main Camera");
+    camObj.tag = "MainCamera";
+    camObj.AddComponent<Camera>();
+    GameObject& tool = CreateGameObject("tool");
+    tool.transform().SetPosition({0, 0, 5});
+    tool.AddComponent<SphereCollider>();
+    tool.AddComponent<Recorder>(&log);
+    // A panel over the lower half of the screen.
+    GameObject& canvasObj = CreateGameObject("canvas");
+    RectTransform::Of(canvasObj);
+    canvasObj.AddComponent<Canvas>();
+    RectTransform& panel = CreateUiObject("panel", &canvasObj.transform());
+    panel.SetAnchors({0, 0}, {1, 0.5f});
+    panel.sizeDelta = {0, 0};
+    panel.gameObject().AddComponent<Image>().color = {1, 1, 1, 1};
+    glm::vec2 centre(Screen::Width() / 2.0f, Screen::Height() / 2.0f);
+
+    rt.QueuePointer({PointerEvent::Kind::Press, centre + glm::vec2(0, -20)});  // on the panel
+    rt.Step();
+    rt.QueuePointer({PointerEvent::Kind::Release, centre + glm::vec2(0, -20)});
+    rt.Step();
+    EXPECT_TRUE(log.empty());
+    rt.QueuePointer({PointerEvent::Kind::Press, centre + glm::vec2(0, 20)});  // above it, still on the sphere
+    rt.Step();
+    rt.QueuePointer({PointerEvent::Kind::Release, centre + glm::vec2(0, 20)});
+    rt.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"tool down", "tool up"}));
 }

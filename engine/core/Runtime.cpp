@@ -124,8 +124,11 @@ bool Runtime::Step() {
     mLastReal = real;
     dt = std::clamp(dt, 0.0, kMaxFrameTime);
     if (mPaused) {
-        // Unfocused: nothing advances; the last frame stays on screen.
-        if (mPlatform->HasGraphics()) mPlatform->Present();
+        // Unfocused: nothing advances; the same frame is drawn again so the window keeps showing it.
+        if (mPlatform->HasGraphics() && mConfig.render) {
+            for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+            mPlatform->Present();
+        }
         return !mQuit;
     }
 

@@ -14,6 +14,7 @@ struct Bitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, bottom row first
 
+    // True when there are no pixels.
     bool empty() const { return width <= 0 || height <= 0 || rgba.empty(); }
     // The pixel at column x, row y counted from the bottom (clamped to the picture).
     glm::u8vec4 Pixel(int x, int y) const;

@@ -59,6 +59,28 @@ uniform int uAmbientMode;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;  // x: one texel in shadow-map coordinates, y: its size in world units
+
+// How much key light reaches this point (1 lit, lower in shadow), softened by a 12-tap disc.
+float KeyLightVisibility(vec3 n, float ndl) {
+    if (uShadowStrength <= 0.0) return 1.0;
+    // Push the lookup off the surface along the normal (more at grazing light) against acne.
+    vec3 p = vWorldPos + n * uShadowTexel.y * (1.5 + 2.0 * (1.0 - clamp(ndl, 0.0, 1.0)));
+    vec4 s = uShadowMatrix * vec4(p, 1.0);
+    s.xyz /= s.w;
+    if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    const vec2 taps[12] = vec2[12](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457),
+        vec2(-0.203, 0.621), vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+        vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+    float lit = 0.0;
+    float radius = 2.5 * uShadowTexel.x;
+    for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(s.xy + taps[i] * radius, s.z));
+    lit /= 12.0;
+    return mix(1.0, lit, uShadowStrength);
+}
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
@@ -105,8 +127,9 @@ void main() {
     vec3 fresnelV = f0 + (max(vec3(gloss * 0.6), f0) - f0) * pow(1.0 - ndv, 4.0);
     vec3 reflection = Ambient(r) * (fresnelV + f0 * metal * 2.0) * (0.3 + 0.7 * gloss);
 
+    float visible = KeyLightVisibility(n, ndl);
     vec3 diffuseColor = base * (1.0 - metal * 0.85);
-    vec3 color = diffuseColor * (Ambient(n) + uLightColor * diffuse) + specular * uLightColor + reflection;
+    vec3 color = diffuseColor * (Ambient(n) + uLightColor * diffuse * visible) + specular * uLightColor * visible + reflection;
     color += ToLinear(_EmissionColor.rgb);
     // Soft shoulder so bright highlights roll off instead of clipping hard.
     color = color / (1.0 + max(color - 0.8, 0.0) * 0.6);
@@ -141,6 +164,18 @@ void main() {
     fragColor = vec4(c.rgb, 1.0);
 #endif
 }
+)";
+
+// Depth only, from the key light.
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+const char* kShadowFragment = R"(
+precision highp float;
+void main() {}
 )";
 
 // Particles: aPosition is the centre, aNormal.xy the corner offset (world units), aNormal.z the
@@ -288,6 +323,10 @@ void RegisterBuiltinShaders(std::map<std::string, ShaderSource, std::less<>>& ou
     blit.cull = CullMode::Off;
     blit.properties = {{K::Color, "_Color", {1, 1, 1, 1}}, {K::Texture, "_MainTex", {}}};
     out["Hidden/Blit"] = blit;
+
+    ShaderSource caster{kShadowVertex, kShadowFragment};
+    caster.cull = CullMode::Off;
+    out["Hidden/ShadowCaster"] = caster;
 }
 
 // The vertex stage full-surface shaders get when theirs is empty.

@@ -39,7 +39,7 @@ public:
     // Every enabled camera, in the order they were enabled.
     static const std::vector<Camera*>& allCameras();
 
-    // Width / height of what this camera draws into.
+    // Width / height of what this camera draws into (the game view, or targetTexture when set).
     float aspect() const;
     // Size in pixels of what this camera draws into.
     glm::vec2 pixelSize() const;
@@ -51,7 +51,7 @@ public:
 
     // World point to screen: x, y in pixels from the bottom left, z the distance in front of the camera.
     glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
-    // Screen point (x, y pixels; z distance in front of the camera) to world.
+    // Screen point (x, y pixels from the bottom left; z distance in front of the camera) to world.
     glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
     // World point to viewport coordinates (0..1 from the bottom left; z distance).
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;

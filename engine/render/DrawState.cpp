@@ -48,6 +48,11 @@ void SetFrameUniforms(const ShaderProgram& p, const FrameUniforms& f) {
     p.SetVec3("uAmbientEquator", f.ambientEquator);
     p.SetVec3("uAmbientGround", f.ambientGround);
     p.SetFloat("uTime", f.time);
+    // Always point the shadow sampler at its own unit: left at 0 it would clash with _MainTex.
+    p.SetInt("uShadowMap", kShadowUnit);
+    p.SetMat4("uShadowMatrix", f.shadowMatrix);
+    p.SetFloat("uShadowStrength", f.shadowStrength);
+    p.SetVec2("uShadowTexel", glm::vec2(f.shadowTexel, f.shadowTexelWorld));
 }
 
 int ApplyMaterial(const ShaderProgram& p, const Material& m, int unit) {

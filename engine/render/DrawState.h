@@ -21,7 +21,15 @@ struct FrameUniforms {
     int ambientMode = 1;
     glm::vec3 ambientSky{0.5f}, ambientEquator{0.5f}, ambientGround{0.5f};
     float time = 0.0f;
+    // Key-light shadow: world to shadow-map coordinates (0..1), strength (0: none) and the
+    // world size of one shadow-map texel.
+    glm::mat4 shadowMatrix{1.0f};
+    float shadowStrength = 0.0f;
+    float shadowTexelWorld = 0.0f;
+    float shadowTexel = 1.0f / 2048.0f;
 };
+// The texture unit the shadow map is bound to (material textures use the units below it).
+constexpr int kShadowUnit = 15;
 // The uniforms of the run's lights and ambient settings, for a camera's matrices.
 FrameUniforms MakeFrameUniforms(const glm::mat4& view, const glm::mat4& proj, const glm::vec3& cameraPos);
 void SetFrameUniforms(const ShaderProgram& p, const FrameUniforms& f);

@@ -1,7 +1,8 @@
 // The game-view framebuffer: what the 3D renderer (order 100), the interface (200) and overlays
-// (300) draw into each frame, multisampled when the GL context allows. The present step (900)
-// resolves it and blits it letterboxed (black bars) into the window; it is also what screenshots
-// and tests read back. Exists while a Renderer is installed in a run that draws.
+// (300) draw into each frame, multisampled when the GL context allows. After order 100 it is
+// left bound with viewport 0,0,width,height, depth test, blending and culling off, no program.
+// The present step (900) resolves it and blits it letterboxed (black bars) into the window; it
+// is also what screenshots and tests read back. Exists while a Renderer is installed.
 #pragma once
 
 #include <filesystem>

@@ -15,8 +15,9 @@ class Texture;
 namespace Graphics {
 // Draws a full-surface triangle into `dest` (nullptr: the bound framebuffer) with the material's
 // shader, `source` bound as "_MainTex" (when given). A material of nullptr copies the source.
-// Full-surface shaders get vec2 vUV in the fragment stage from the built-in vertex stage when
-// their vertex source is empty. Returns false when nothing could be drawn.
+// Full-surface shaders get vec2 vUV (0..1, v = 0 at the bottom) in the fragment stage from the
+// built-in vertex stage when their vertex source is empty, and vec4 uTexelSize (1/w, 1/h, w, h
+// of `dest`). The previous framebuffer and viewport are restored. False when nothing was drawn.
 bool Blit(Texture* source, RenderTexture* dest, const Material* material = nullptr);
 // Draws one submesh now with the given matrices into the bound framebuffer.
 bool DrawMeshNow(const Mesh& mesh, const glm::mat4& model, const Material& material, const glm::mat4& view,

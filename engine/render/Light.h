@@ -10,6 +10,7 @@
 namespace engine {
 
 enum class LightType { Directional };
+enum class LightShadows { None, Soft };
 
 class Light : public Component {
 public:
@@ -19,11 +20,14 @@ public:
     LightType type = LightType::Directional;
     glm::vec4 color{1.0f, 0.94f, 0.84f, 1.0f};  // warm white
     float intensity = 1.0f;
+    LightShadows shadows = LightShadows::Soft;
+    float shadowStrength = 0.55f;  // 0: no darkening, 1: no key light at all in the shadow
 
     // The direction the light travels in world space (the transform's forward).
     glm::vec3 direction() const;
     // The enabled light the renderer uses (highest intensity), or nullptr.
     static Light* main();
+    // Every enabled light.
     static const std::vector<Light*>& all();
 
     void OnEnable() override;
@@ -40,6 +44,7 @@ struct RenderSettings {
     glm::vec4 ambientEquatorColor{0.52f, 0.46f, 0.48f, 1.0f};  // Trilight, sideways
     glm::vec4 ambientGroundColor{0.36f, 0.31f, 0.31f, 1.0f};   // Trilight, normals down
     float ambientIntensity = 1.0f;
+    float shadowDistance = 12.0f;  // shadows are drawn this far from the camera
 
     // The settings of this run (fresh defaults for every run).
     static RenderSettings& Get();

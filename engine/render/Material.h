@@ -33,7 +33,7 @@ public:
     // A new copy of this material (for changes that must not reach others using it).
     std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
 
-    std::string name;
+    std::string name;  // for logs and instance copies ("Nail (Instance)")
 
     // The shader's name. Changing it keeps properties and adds the new shader's missing defaults.
     const std::string& shader() const { return mShader; }
@@ -45,11 +45,13 @@ public:
     // True when drawn in the transparent pass (queue above 2500).
     bool isTransparent() const { return queue() > 2500; }
 
+    // Named colour (and vector) properties, e.g. "_Color", "_EmissionColor".
     void SetColor(std::string_view prop, glm::vec4 c);
     // The colour, or `fallback` when not set.
     glm::vec4 GetColor(std::string_view prop, glm::vec4 fallback = glm::vec4(0.0f)) const;
     void SetVector(std::string_view prop, glm::vec4 v) { SetColor(prop, v); }
     glm::vec4 GetVector(std::string_view prop) const { return GetColor(prop); }
+    // Named float properties, e.g. "_Glossiness", "_Metallic", "_Alpha", "_Amount".
     void SetFloat(std::string_view prop, float v);
     // The float, or `fallback` when not set.
     float GetFloat(std::string_view prop, float fallback = 0.0f) const;
@@ -59,6 +61,7 @@ public:
     // Texture slots ("_MainTex", "_DetailAlbedoMap", ...); a null texture samples white.
     void SetTexture(std::string_view prop, std::shared_ptr<Texture> texture);
     std::shared_ptr<Texture> GetTexture(std::string_view prop) const;
+    // Texture coordinates are multiplied by the scale, then moved by the offset.
     void SetTextureScale(std::string_view prop, glm::vec2 scale);
     void SetTextureOffset(std::string_view prop, glm::vec2 offset);
     glm::vec2 GetTextureScale(std::string_view prop) const;
@@ -67,11 +70,13 @@ public:
     void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
     std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
 
+    // Array properties (uniform arrays; the shader also gets "<name>Count"); Get gives nullptr when unset.
     void SetFloatArray(std::string_view prop, std::vector<float> values);
     const std::vector<float>* GetFloatArray(std::string_view prop) const;
     void SetColorArray(std::string_view prop, std::vector<glm::vec4> values);
     const std::vector<glm::vec4>* GetColorArray(std::string_view prop) const;
 
+    // Shader keywords ("_DETAIL_MULX2"): each enabled one is a #define in the shader.
     void EnableKeyword(std::string_view keyword);
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;

@@ -58,7 +58,7 @@ public:
     std::vector<glm::vec2> uv;        // one per vertex, or empty
     std::vector<glm::vec4> colors;    // one per vertex, or empty (white)
     std::vector<std::vector<uint32_t>> submeshes;  // triangle index lists, one per material slot
-    Bounds bounds;                    // local bounds (RecalculateBounds)
+    Bounds bounds;                    // local bounds; call RecalculateBounds after moving vertices (used for culling)
 
     // Number of vertices.
     int vertexCount() const { return static_cast<int>(vertices.size()); }

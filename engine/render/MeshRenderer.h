@@ -25,6 +25,8 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> materials;  // one per submesh (the last repeats when short)
     bool visible = true;     // false: not drawn (the component and object stay active)
+    bool castShadows = true;     // opaque materials only
+    bool receiveShadows = true;
     int sortingOrder = 0;    // transparent objects with a higher order draw later (over lower ones), whatever their distance
 
     // The material of a slot as this renderer's own copy (made on first access and kept).

@@ -39,13 +39,14 @@ glm::vec3 RandomDirection(uint32_t& s) {
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-const std::vector<glm::vec4> kPastels = {
-    {1.00f, 0.62f, 0.74f, 1.0f},  // pink
-    {1.00f, 0.78f, 0.60f, 1.0f},  // peach
-    {0.78f, 0.68f, 1.00f, 1.0f},  // lilac
-    {0.62f, 0.92f, 0.82f, 1.0f},  // mint
-    {1.00f, 0.90f, 0.55f, 1.0f},  // butter
-    {0.62f, 0.82f, 1.00f, 1.0f},  // sky
+// The game's pastel hues, lively enough to read on light backgrounds.
+const std::vector<glm::vec4> kFestive = {
+    {1.00f, 0.42f, 0.62f, 1.0f},  // pink
+    {1.00f, 0.82f, 0.30f, 1.0f},  // yellow
+    {0.35f, 0.85f, 0.70f, 1.0f},  // mint
+    {0.66f, 0.50f, 1.00f, 1.0f},  // lilac
+    {0.40f, 0.72f, 1.00f, 1.0f},  // sky
+    {1.00f, 0.58f, 0.45f, 1.0f},  // coral
 };
 }  // namespace
 
@@ -68,13 +69,13 @@ ParticleSettings ParticleSystem::Preset(ParticlePreset preset) {
             s.size = {0.08f, 0.18f};
             s.gravity = 1.2f;
             s.drag = 2.0f;
-            s.palette = kPastels;
+            s.palette = kFestive;
             s.endSize = 0.3f;
             s.fadeIn = 0.0f;
             s.emitter = EmitterShape::Sphere;
             s.emitterRadius = 0.05f;
             s.shape = ParticleShape::Soft;
-            s.blend = ParticleBlend::Additive;
+            s.blend = ParticleBlend::Alpha;
             break;
         case ParticlePreset::Sparkles:
             s.duration = 1.0f;
@@ -82,7 +83,7 @@ ParticleSettings ParticleSystem::Preset(ParticlePreset preset) {
             s.emissionRate = 10.0f;
             s.lifetime = {0.6f, 1.2f};
             s.speed = {0.03f, 0.15f};
-            s.size = {0.08f, 0.16f};
+            s.size = {0.1f, 0.22f};
             s.rotationSpeed = {-60.0f, 60.0f};
             s.startColor = {1.0f, 1.0f, 1.0f, 1.0f};
             s.startColorB = {1.0f, 0.9f, 0.65f, 1.0f};
@@ -122,7 +123,7 @@ ParticleSettings ParticleSystem::Preset(ParticlePreset preset) {
             s.rotationSpeed = {-360.0f, 360.0f};
             s.gravity = 3.0f;
             s.drag = 1.4f;
-            s.palette = kPastels;
+            s.palette = kFestive;
             s.endAlpha = 0.0f;
             s.fadeIn = 0.0f;
             s.emitter = EmitterShape::Cone;

@@ -88,6 +88,7 @@ public:
     bool isEmitting() const { return mEmitting; }
     // True while emitting or while particles are still alive.
     bool isPlaying() const { return mEmitting || !mParticles.empty(); }
+    // Live particles (positions in world space, or local when settings.worldSpace is false).
     int particleCount() const { return static_cast<int>(mParticles.size()); }
     const std::vector<Particle>& particles() const { return mParticles; }
     // Advances the simulation by `dt` seconds (Update does this with the frame time).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/render/DrawState.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/GpuMesh.h"
+#include "engine/render/Light.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -112,15 +114,157 @@ private:
     Renderer& mRenderer;
 };
 
-// Per-run GPU helpers of the renderer.
+// Per-run GPU helpers of the renderer: particle materials and the key light's shadow map.
 struct Renderer::Gpu {
-    Material particlesAlpha{"Particles/Alpha"};
+        Material particlesAlpha{"Particles/Alpha"};
     Material particlesAdditive{"Particles/Additive"};
+    Material shadowCaster{"Hidden/ShadowCaster"};
+    unsigned shadowTex = 0, shadowFbo = 0;
+    uint64_t context = 0;
+    bool shadowFailed = false;
+
+    ~Gpu() {
+        if (!gl::Alive(context)) return;
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+    }
+    // The shadow map's framebuffer, made on first use (false when it cannot be).
+    bool EnsureShadowMap() {
+        uint64_t ctx = gl::Current();
+        if (!ctx) return false;
+        if (gl::Alive(context) && shadowFbo) return true;
+        if (gl::Alive(context) && shadowFailed) return false;
+        context = ctx;
+        shadowFailed = false;
+        glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Renderer::kShadowMapSize, Renderer::kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Write("Renderer: no shadow map on this machine; drawing without shadows");
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowTex);
+            shadowFbo = shadowTex = 0;
+            shadowFailed = true;
+            return false;
+        }
+        return true;
+    }
 };
+
+namespace {
+
+// The key light's view of what the camera sees: an orthographic box along the light holding
+// the opaque receivers in the camera's view (up to the shadow distance), reaching back towards
+// the light to every caster that can throw a shadow into it. False when nothing is in it.
+struct ShadowFit {
+    glm::mat4 view{1.0f}, proj{1.0f};
+    float texelWorld = 0.0f;
+    std::vector<MeshRenderer*> casters;
+};
+
+bool InMaskShadow(int mask, int layer) { return layer >= 0 && layer < 32 && ((static_cast<unsigned>(mask) >> layer) & 1u); }
+
+bool HasOpaqueSlot(const MeshRenderer& r) {
+    for (auto& m : r.materials)
+        if (m && !m->isTransparent()) return true;
+    return false;
+}
+
+void LightSpaceBox(const glm::mat4& lv, const Bounds& b, glm::vec3& lo, glm::vec3& hi) {
+    glm::vec3 mn = b.min(), mx = b.max();
+    lo = glm::vec3(1e30f);
+    hi = glm::vec3(-1e30f);
+    for (int k = 0; k < 8; ++k) {
+        glm::vec3 c((k & 1) ? mx.x : mn.x, (k & 2) ? mx.y : mn.y, (k & 4) ? mx.z : mn.z);
+        glm::vec3 l = glm::vec3(lv * glm::vec4(c, 1.0f));
+        lo = glm::min(lo, l);
+        hi = glm::max(hi, l);
+    }
+}
+
+bool FitShadow(const Camera& cam, const std::vector<DrawItem>& items, const glm::vec3& lightDir, ShadowFit& out) {
+    glm::vec3 f = glm::normalize(lightDir);
+    glm::vec3 up = std::abs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    // GL convention: looks down -z along the light, so larger z is nearer the light.
+    out.view = glm::lookAt(glm::vec3(0.0f), f, up);
+
+    // The camera's view up to the shadow distance, in light space.
+    float n = std::max(cam.nearClipPlane, 1e-3f);
+    float far = std::min(cam.farClipPlane, std::max(n + 0.01f, RenderSettings::Get().shadowDistance));
+    glm::vec2 px = cam.pixelSize();
+    glm::vec3 sliceLo(1e30f), sliceHi(-1e30f);
+    for (float d : {n, far})
+        for (float sx : {0.0f, px.x})
+            for (float sy : {0.0f, px.y}) {
+                glm::vec3 c = glm::vec3(out.view * glm::vec4(cam.ScreenToWorldPoint({sx, sy, d}), 1.0f));
+                sliceLo = glm::min(sliceLo, c);
+                sliceHi = glm::max(sliceHi, c);
+            }
+    // The receivers: opaque things the camera draws.
+    glm::vec3 recvLo(1e30f), recvHi(-1e30f);
+    bool any = false;
+    for (const DrawItem& it : items) {
+        if (!it.renderer || it.queue > 2500 || !it.renderer->receiveShadows) continue;
+        glm::vec3 lo, hi;
+        LightSpaceBox(out.view, it.renderer->worldBounds(), lo, hi);
+        recvLo = glm::min(recvLo, lo);
+        recvHi = glm::max(recvHi, hi);
+        any = true;
+    }
+    if (!any) return false;
+    glm::vec2 lo = glm::max(glm::vec2(sliceLo), glm::vec2(recvLo));
+    glm::vec2 hi = glm::min(glm::vec2(sliceHi), glm::vec2(recvHi));
+    if (hi.x <= lo.x || hi.y <= lo.y) return false;
+    float zFar = -std::max(recvLo.z, sliceLo.z);  // the farthest receiver from the light
+    float zTop = std::min(recvHi.z, sliceHi.z);
+
+    // Casters anywhere (in view or not) whose shadow can fall into that box.
+    out.casters.clear();
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->castShadows || !r->visible || !r->mesh || !r->isActiveAndEnabled()) continue;
+        if (!InMaskShadow(cam.cullingMask, r->gameObject().layer) || !HasOpaqueSlot(*r)) continue;
+        glm::vec3 clo, chi;
+        LightSpaceBox(out.view, r->worldBounds(), clo, chi);
+        if (chi.x < lo.x || clo.x > hi.x || chi.y < lo.y || clo.y > hi.y || chi.z < -zFar) continue;
+        zTop = std::max(zTop, chi.z);
+        out.casters.push_back(r);
+    }
+    if (out.casters.empty()) return false;
+
+    // Square texels, snapped to whole texels so shadows do not shimmer as the camera moves.
+    float size = std::max(hi.x - lo.x, hi.y - lo.y) * 1.02f + 1e-4f;
+    out.texelWorld = size / Renderer::kShadowMapSize;
+    glm::vec2 centre = glm::floor((lo + hi) * 0.5f / out.texelWorld) * out.texelWorld;
+    float depth = std::max(zTop + zFar, 1e-3f);
+    out.proj = glm::ortho(centre.x - size * 0.5f, centre.x + size * 0.5f, centre.y - size * 0.5f,
+                          centre.y + size * 0.5f, -zTop - 0.02f * depth, zFar + 0.02f * depth);
+    return true;
+}
+
+}  // namespace
 
 Renderer* Renderer::Install(Runtime& runtime) {
     if (gRenderer && gRenderer->mRuntime == &runtime) return gRenderer;
     Renderer& r = Single<Renderer>::Get();
+    if (r.mRuntime && r.mRuntime != &runtime) {
+        // Moving to another run: stop being called by the old one.
+        r.mRuntime->RemoveSystem(&r);
+        r.mRuntime->RemoveSystem(r.mPresent.get());
+        r.mRuntime->captureFrame = nullptr;
+    }
     r.mRuntime = &runtime;
     runtime.AddSystem(&r, 100);
     runtime.AddSystem(r.mPresent.get(), 900);
@@ -198,6 +342,15 @@ void Renderer::RenderFrame() {
 
 void Renderer::RenderCamera(Camera& camera) {
     ++mStats.cameras;
+    const glm::mat4 view = camera.ViewMatrix();
+    const glm::mat4 proj = camera.ProjectionMatrix();
+    const glm::vec3 camPos = camera.transform().position();
+    detail::FrameUniforms frame = detail::MakeFrameUniforms(view, proj, camPos);
+
+    std::vector<DrawItem> items = CollectDrawItems(camera);
+    SortDrawItems(items);
+    RenderShadows(camera, items, frame);
+
     if (camera.targetTexture) {
         if (!camera.targetTexture->Bind()) return;
     } else if (!mGameView.Bind()) {
@@ -216,14 +369,11 @@ void Renderer::RenderCamera(Camera& camera) {
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
-
-    const glm::mat4 view = camera.ViewMatrix();
-    const glm::mat4 proj = camera.ProjectionMatrix();
-    const glm::vec3 camPos = camera.transform().position();
-    const detail::FrameUniforms frame = detail::MakeFrameUniforms(view, proj, camPos);
-
-    std::vector<DrawItem> items = CollectDrawItems(camera);
-    SortDrawItems(items);
+    if (mGpu->shadowTex) {
+        glActiveTexture(GL_TEXTURE0 + detail::kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, mGpu->shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
 
     const ShaderProgram* lastProgram = nullptr;
     const Material* lastMaterial = nullptr;
@@ -275,6 +425,7 @@ void Renderer::RenderCamera(Camera& camera) {
         const float det = glm::determinant(m3);
         prog->SetMat4("uModel", model);
         prog->SetMat3("uNormalMatrix", std::abs(det) > 1e-20f ? glm::transpose(glm::inverse(m3)) : m3);
+        prog->SetFloat("uShadowStrength", r.receiveShadows ? frame.shadowStrength : 0.0f);
         detail::ApplyState(*src, det < 0.0f);
         if (gpu->Draw(it.submesh)) {
             ++mStats.drawCalls;
@@ -284,6 +435,48 @@ void Renderer::RenderCamera(Camera& camera) {
         lastMaterial = &m;
     }
     glBindVertexArray(0);
+}
+
+void Renderer::RenderShadows(Camera& camera, const std::vector<DrawItem>& items, detail::FrameUniforms& frame) {
+    frame.shadowStrength = 0.0f;
+    Light* light = Light::main();
+    if (!light || light->shadows == LightShadows::None || light->shadowStrength <= 0.0f) return;
+    ShadowFit fit;
+    if (!FitShadow(camera, items, light->direction(), fit)) return;
+    ShaderProgram* prog = detail::ProgramFor(mGpu->shadowCaster);
+    if (!prog || !mGpu->EnsureShadowMap()) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, mGpu->shadowFbo);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    prog->Use();
+    prog->SetMat4("uViewProj", fit.proj * fit.view);
+    for (MeshRenderer* r : fit.casters) {
+        detail::GpuMesh* gpu = r->blendedGpu();
+        if (!gpu) continue;
+        prog->SetMat4("uModel", r->transform().localToWorldMatrix());
+        for (int i = 0; i < r->mesh->subMeshCount(); ++i) {
+            int slot = std::min<int>(i, static_cast<int>(r->materials.size()) - 1);
+            const Material* m = slot >= 0 ? r->materials[slot].get() : nullptr;
+            if (!m || m->isTransparent()) continue;
+            if (gpu->Draw(i)) ++mStats.shadowDrawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    // From world space to shadow-map coordinates 0..1 (depth included).
+    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    frame.shadowMatrix = bias * fit.proj * fit.view;
+    frame.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+    frame.shadowTexelWorld = fit.texelWorld;
+    frame.shadowTexel = 1.0f / kShadowMapSize;
 }
 
 void Renderer::Present() {

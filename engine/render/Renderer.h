@@ -18,6 +18,9 @@ class Camera;
 class Material;
 class MeshRenderer;
 class ParticleSystem;
+namespace detail {
+struct FrameUniforms;
+}
 
 // One thing to draw for one camera: a submesh of a renderer, or a particle system.
 struct DrawItem {
@@ -47,15 +50,19 @@ public:
     Renderer();
     ~Renderer() override;
 
+    // Size of the key light's shadow map in texels.
+    static constexpr int kShadowMapSize = 2048;
+
     // What the last frame cost.
     struct FrameStats {
         int cameras = 0;
         int drawCalls = 0;
         int triangles = 0;
-        int culled = 0;
+        int shadowDrawCalls = 0;
     };
     const FrameStats& stats() const { return mStats; }
 
+    // The game view drawn into.
     GameView& gameView() { return mGameView; }
     // Draws every camera now (what OnRender does), without presenting.
     void RenderFrame();
@@ -69,6 +76,7 @@ private:
     friend class PresentStep;
     struct Gpu;
     void Present();
+    void RenderShadows(Camera& camera, const std::vector<DrawItem>& items, detail::FrameUniforms& frame);
     GameView mGameView;
     std::unique_ptr<PresentStep> mPresent;
     std::unique_ptr<Gpu> mGpu;

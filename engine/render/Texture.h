@@ -56,12 +56,14 @@ public:
     int width() const override { return mWidth; }
     int height() const override { return mHeight; }
     const TextureOptions& options() const { return mOptions; }
+    // Changes filtering, wrapping and mipmaps (applied at the next use).
     void SetOptions(TextureOptions options);
 
     // Replaces all pixels (width * height RGBA8, bottom row first). Call Apply() to upload.
     void SetPixels(const uint8_t* rgba);
     // Replaces a rectangle of pixels (w * h RGBA8); parts outside the texture are dropped.
     void SetPixels(int x, int y, int w, int h, const uint8_t* rgba);
+    // One pixel, column x, row y from the bottom (ignored / clamped outside the texture).
     void SetPixel(int x, int y, glm::u8vec4 c);
     glm::u8vec4 GetPixel(int x, int y) const;
     // The CPU copy of the pixels.
@@ -73,6 +75,7 @@ public:
     // Uploads the CPU copy now when GL is there, else at first use.
     void Apply();
 
+    // The GL texture, uploading pending pixels first (0 without GL).
     unsigned glId() override;
 
 private:
@@ -106,6 +109,7 @@ public:
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
 
+    // A render texture of that description (GPU objects made on first use).
     static std::shared_ptr<RenderTexture> Create(RenderTextureDesc desc);
 
     int width() const override { return mDesc.width; }
@@ -120,6 +124,7 @@ public:
     // Changes the size; contents are lost.
     void Resize(int width, int height);
 
+    // The GL colour texture (0 without GL).
     unsigned glId() override;
     // The framebuffer object drawing into this texture (0 without GL).
     unsigned fbo();

@@ -1,3 +1,8 @@
+// Sound synthesis is plain number crunching run once at start-up; it is compiled optimised even
+// in debug builds so that tests and debug runs do not wait for it.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
+#pragma GCC optimize("O2")
+#endif
 #include "engine/audio/Synth.h"
 
 #include <algorithm>

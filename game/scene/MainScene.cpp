@@ -9,26 +9,95 @@
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"
+#include "game/hub/HubScreens.h"
+#include "game/hub/HubUi.h"
+#include "game/phases/ColorMixingController.h"
+#include "game/services/AudioController.h"
+#include "game/services/HapticsManager.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/SoundBank.h"
+#include "game/stage/SalonStage.h"
 
 namespace game {
 
 namespace {
-// The object of the top-level flow: GameFlow first, so it wakes first and finds the states.
-void BuildGameFlow() {
+// The run's services live on their own objects, made first so that everything else finds them.
+HapticsManager* BuildServices() {
+    engine::CreateGameObject("LocalizationManager").AddComponent<LocalizationManager>();
+    engine::CreateGameObject("AudioController").AddComponent<AudioController>();
+    engine::CreateGameObject("ColorMixingController").AddComponent<ColorMixingController>();
+    return &engine::CreateGameObject(HapticsManager::kObjectName).AddComponent<HapticsManager>();
+}
+
+// The object of the top-level flow: GameFlow first, so it wakes first and finds the states; the
+// states' references are set while the object is still inactive, so they see them when they wake.
+void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsManager* haptics, ItemsState*& itemsOut) {
     auto& go = engine::CreateGameObject("GameFlow");
     go.SetActive(false);
-    go.AddComponent<GameFlow>();
-    go.AddComponent<HubState>();
+    auto& flow = go.AddComponent<GameFlow>();
+    flow.fadeIn = screens.fadeIn;
+    auto& hub = go.AddComponent<HubState>();
     go.AddComponent<GameplayState>();
-    go.AddComponent<ItemsState>();
-    go.AddComponent<ToolsState>();
-    go.AddComponent<SalonState>();
-    go.AddComponent<SettingsState>();
-    go.AddComponent<CollectionState>();
+    auto& items = go.AddComponent<ItemsState>();
+    auto& tools = go.AddComponent<ToolsState>();
+    auto& salon = go.AddComponent<SalonState>();
+    auto& settings = go.AddComponent<SettingsState>();
+    auto& collection = go.AddComponent<CollectionState>();
+
+    hub.mHubUi = screens.hubUi;
+    hub.mHubUiEvents = screens.hubUiEvents;
+    hub.mainHubScene = stage.mainHubScene;
+    hub.hubCamera = stage.hubCamera;
+    hub.coinsObj = screens.coinsObj;
+    hub.fadeIn = screens.fadeIn;
+    hub.characterHandler = stage.characterHandler;
+    hub.btn_salon = screens.hubUi ? screens.hubUi->btn_salon : nullptr;
+    hub.btn_tools = screens.hubUi ? screens.hubUi->btn_tools : nullptr;
+    hub.mConfirmationUi = screens.confirmationUi;
+
+    items.coinsObj = screens.coinsObj;
+    tools.mToolsUi = screens.toolsUi;
+    settings.mSettingsUi = screens.settingsUi;
+    settings.mainCamera = stage.mainCamera;
+    collection.mCollectionUi = screens.collectionUi;
+
+    salon.mSalonUi = screens.salonUi;
+    salon.coinsObj = screens.coinsObj;
+    salon.mainHubScene = stage.mainHubScene;
+    salon.salonCamera = stage.salonCamera;
+    salon.hubCamera = stage.hubCamera;
+    salon.mainCamera = stage.mainCamera;
+    salon.walls = stage.walls;
+    salon.floor1 = stage.floor1;
+    salon.floor2 = stage.floor2;
+    salon.interior = stage.interior;
+    salon.audioClip = SoundBank::Get(SoundBank::Upgrade);
+    salon.fadeIn = screens.fadeIn;
+    salon.vibration = haptics;
+
+    itemsOut = &items;
     go.SetActive(true);
 }
 }  // namespace
 
-void BuildMainScene() { BuildGameFlow(); }
+void BuildMainScene() {
+    HapticsManager* haptics = BuildServices();
+    SalonStage stage = BuildSalonStage();
+    ItemsState* items = nullptr;
+    // The items popup's close button leaves the items screen as the back key does.
+    HubScreens screens = BuildHubScreens({.characterHandler = stage.characterHandler, .closeItems = [] {
+                                              if (engine::GameObject* flow = engine::FindObject("GameFlow"))
+                                                  if (auto* state = flow->GetComponent<ItemsState>()) state->OnBackButtonPressed();
+                                          }});
+    if (screens.hubUi)
+        screens.hubUi->createColorGoal = []() -> std::optional<RequestColorGoal> {
+            ColorMixingController* mixing = ColorMixingController::Instance();
+            if (!mixing) return std::nullopt;
+            MixedColorResult goal = mixing->CreateNewRandomColorGoal();
+            if (goal.MixedPowders.empty()) return std::nullopt;
+            return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
+        };
+    BuildGameFlow(stage, screens, haptics, items);
+}
 
 }  // namespace game

@@ -24,6 +24,9 @@ public:
 
     // Mixer channels of the four sources.
     static constexpr int kChannel1 = 0, kChannel2 = 1, kChannel3 = 2, kBackgroundChannel = 3;
+    // Channels from here on are free for a screen's own engine::AudioSource (a looping progress
+    // sound, for example); such a screen checks SoundStatus itself.
+    static constexpr int kFirstFreeChannel = 4;
     static constexpr float kEffectsVolume = 1.0f, kBackgroundVolume = 0.5f;
 
     engine::AudioSource audioSource1{kChannel1};
@@ -53,7 +56,9 @@ public:
     // True while an ad covers the game.
     bool isAdPlaying() const { return mAdPlaying; }
 
+    // Becomes `instance` (or removes itself when there is one), follows the SFX switch and ads.
     void Awake() override;
+    // Stops the background and stops following the switches.
     void OnDestroy() override;
 
 private:
@@ -72,5 +77,6 @@ private:
 class PlayAudio : public engine::Component {
 public:
     std::shared_ptr<engine::AudioClip> audioClip;
+    // Stops source 1 and plays audioClip through source 3.
     void OnEnable() override;
 };

@@ -22,11 +22,7 @@ const char* ModeName(AdMode m) {
 }
 
 // A localised text, or `fallback` while no localisation answers for the key.
-std::string Text(const std::string& key, const std::string& fallback) {
-    std::string v = LocalizationLookup::Get(key);
-    if (v.empty() || v == key || v == "Localized text not found") return fallback;
-    return v;
-}
+std::string Text(const std::string& key, const std::string& fallback) { return LocalizationLookup::GetOr(key, fallback); }
 }  // namespace
 
 EmbeddedSdkOptions EmbeddedSdkOptions::FromArgs(const std::vector<std::string>& gameArgs) {
@@ -237,5 +233,3 @@ void EmbeddedSdk::ShowTermsOfUse() {
                mSettings.termsOfUseUrl);
 }
 
-// Until the interface toolkit's overlay is built, nothing is shown (the flow is the same).
-std::unique_ptr<SdkPresenter> CreateSimulatedAdOverlay() { return nullptr; }

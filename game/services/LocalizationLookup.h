@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace LocalizationLookup {
@@ -19,5 +20,10 @@ void SetProvider(Provider provider);
 bool HasProvider();
 // The text for `key` in the current language.
 std::string Get(const std::string& key);
+// The text for `key`, or `fallback` while no provider answers for it (none installed, or the
+// key missing from the table).
+std::string GetOr(const std::string& key, const std::string& fallback);
+// `text` with "{0}", "{1}", ... replaced by the arguments in order.
+std::string Format(std::string text, std::initializer_list<std::string> args);
 
 }  // namespace LocalizationLookup

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Font.h"
 #include "game/services/DebugLogger.h"
 
 #ifndef NAILSALON_DATA_DIR
@@ -57,8 +58,10 @@ GameLanguage LocalizationManager::LanguageFromTag(std::string_view tag) {
 GameLanguage LocalizationManager::DeviceLanguage() {
     engine::Runtime* rt = engine::Runtime::Current();
     if (!rt) return GameLanguage::English;
-    for (const std::string& arg : rt->config().gameArgs)
+    for (const std::string& arg : rt->config().gameArgs) {
+        if (arg.rfind("language=", 0) == 0) return LanguageFromTag(arg.substr(9));
         if (arg.rfind("lang=", 0) == 0) return LanguageFromTag(arg.substr(5));
+    }
     std::vector<std::string> langs = rt->platform().PreferredLanguages();
     return langs.empty() ? GameLanguage::English : LanguageFromTag(langs.front());
 }
@@ -122,6 +125,10 @@ void LocalizationManager::Awake() {
     mIsInstance = true;
     gameObject().scene().DontDestroyOnLoad(gameObject());
     GameLanguage language = DeviceLanguage();
+    // Texts are drawn with faces that cover the table's script.
+    engine::Fonts::SetLanguage(language == GameLanguage::Japanese            ? "ja"
+                               : language == GameLanguage::ChineseSimplified ? "zh"
+                                                                             : "en");
     LoadFile(Folder() / FileFor(language));
     isReady = true;
     LocalizationLookup::SetProvider([](const std::string& key) {

@@ -40,7 +40,8 @@ public:
 
     // The language of a tag such as "ja", "zh-Hans", "zh_TW", "en-GB" ('-' or '_').
     static GameLanguage LanguageFromTag(std::string_view tag);
-    // The device language: a "lang=<tag>" game argument if given, else the platform's first
+    // The device language: a "language=<tag>" (or "lang=<tag>") game argument if given (the
+    // command line's --language), else the platform's first
     // preferred language; English when nothing is known.
     static GameLanguage DeviceLanguage();
     // The file name for a language ("localization_en.json", "_jpn", "_chn").

@@ -2,6 +2,11 @@
 // of engine/audio/Synth.h: shaped noise for the tools, soft bell and pluck tones for rewards, a
 // slow chord loop for the background. Levels are kept modest (peaks about -6 dB) so that
 // several sounds can overlap without harshness.
+// Sound synthesis is plain number crunching run once at start-up; it is compiled optimised even
+// in debug builds so that tests and debug runs do not wait for it.
+#if defined(__GNUC__) && !defined(__clang__) && !defined(__OPTIMIZE__)
+#pragma GCC optimize("O2")
+#endif
 #include "game/services/SoundBank.h"
 
 #include <algorithm>

@@ -35,9 +35,13 @@ void VeskAnalyticsManager::MissionCompleted(const AnalyticsParams& parameters) {
     VeskGameProgression::FirebaseEvents::MissionComplete(parameters);
 }
 
-void VeskAnalyticsManager::LogCustomEvent(const std::string& eventName, std::optional<AnalyticsParams> eventParams) {
+void VeskAnalyticsManager::LogCustomEvent(const std::string& eventName, AnalyticsParams eventParams) {
     DebugLogger::Log(kClass, "LogCustomEvent", "eventName", eventName);
-    AnalyticsParams params = eventParams ? std::move(*eventParams) : AnalyticsParams{};
-    if (eventParams && params.Contains("missionID") && IsMissionOpen()) params.Remove("missionID");
-    VeskAnalytics::LogEvent(VeskAnalytics::kTargets, eventName, params, false, false);
+    if (eventParams.Contains("missionID") && IsMissionOpen()) eventParams.Remove("missionID");
+    VeskAnalytics::LogEvent(VeskAnalytics::kTargets, eventName, eventParams, false, false);
+}
+
+void VeskAnalyticsManager::LogCustomEvent(const std::string& eventName) {
+    DebugLogger::Log(kClass, "LogCustomEvent", "eventName", eventName);
+    VeskAnalytics::LogEvent(VeskAnalytics::kTargets, eventName, AnalyticsParams{}, false, false);
 }

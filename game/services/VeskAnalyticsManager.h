@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "game/services/AnalyticsParams.h"
@@ -25,7 +24,9 @@ public:
     // Closes the mission and sends the mission-completed event.
     static void MissionCompleted(const AnalyticsParams& parameters);
     // Sends a custom event; while a mission is open a "missionID" parameter is left out.
-    static void LogCustomEvent(const std::string& eventName, std::optional<AnalyticsParams> eventParams = std::nullopt);
+    static void LogCustomEvent(const std::string& eventName, AnalyticsParams eventParams);
+    // Sends a custom event without parameters.
+    static void LogCustomEvent(const std::string& eventName);
 
     // Id of the last mission started in this run (-1 before the first).
     static int32_t lastMissionId();

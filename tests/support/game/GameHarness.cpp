@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "engine/platform/Platform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/GameFlow.h"
 #include "game/scene/Boot.h"
 
@@ -116,6 +118,22 @@ void GameHarness::PressBack() {
 
 glm::vec2 GameHarness::Centre() const {
     return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+}
+
+std::optional<glm::vec2> GameHarness::ScreenPointOf(std::string_view nameOrPath) const {
+    engine::GameObject* obj = Find(nameOrPath);
+    if (!obj) return std::nullopt;
+    auto* rt = obj->GetComponent<engine::RectTransform>();
+    if (!rt) return std::nullopt;
+    engine::Ui::UpdateLayout();
+    return rt->screenRect().center();
+}
+
+bool GameHarness::TapUi(std::string_view nameOrPath) {
+    auto at = ScreenPointOf(nameOrPath);
+    if (!at) return false;
+    Tap(*at);
+    return true;
 }
 
 engine::GameObject* GameHarness::Find(std::string_view nameOrPath) const { return mRuntime->scene().Find(nameOrPath); }

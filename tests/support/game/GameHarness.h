@@ -58,6 +58,11 @@ public:
     void PressBack();
     // The centre of the view.
     glm::vec2 Centre() const;
+    // The centre of an active interface element (object name or "a/b" path) in game-view pixels,
+    // from the current layout; nothing when there is no such element.
+    std::optional<glm::vec2> ScreenPointOf(std::string_view nameOrPath) const;
+    // Taps the centre of the named interface element; false (and no tap) when it is not there.
+    bool TapUi(std::string_view nameOrPath);
 
     // Looking at the game.
     engine::Runtime& runtime() { return *mRuntime; }

@@ -1,0 +1,58 @@
+// Where things stand in the world (metres; +x right, +y up, +z away from the hub camera): the
+// salon room, its nail table and the customer's chair, the customer's entrance, the camera shots
+// of the salon, and the play stage where a level's hand sits with the play shots around it. One
+// place, so that the salon, the customers and the later play steps agree. Values only.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace StageLayout {
+
+// The salon room: floor at y = 0 between the side walls, back wall at +z.
+inline constexpr float kRoomHalfWidth = 3.0f;
+inline constexpr float kRoomBack = 3.0f;
+inline constexpr float kRoomFront = -4.0f;
+inline constexpr float kWallHeight = 3.2f;
+
+// The nail table (centre of its top) and the customer's chair (centre of its seat).
+inline constexpr glm::vec3 kTableTop{0.0f, 0.78f, 0.25f};
+inline constexpr glm::vec3 kTableSize{1.7f, 0.06f, 0.8f};
+inline constexpr glm::vec3 kChairSeat{0.0f, 0.46f, 1.02f};
+
+// The customer spawner stands in the entrance door at the left of the back wall; figures move in
+// its space, so that a customer is seen walking in from the door to the chair.
+inline constexpr glm::vec3 kEntrance{-0.85f, 0.0f, 2.8f};
+inline constexpr float kDoorWidth = 0.9f;
+inline constexpr float kDoorHeight = 2.1f;
+
+// Salon shots: customer standing, customer seated, the salon screen's view.
+inline constexpr glm::vec3 kStandingShotPos{0.0f, 1.72f, -2.75f};
+inline constexpr glm::vec3 kStandingShotTarget{-0.1f, 1.2f, 0.9f};
+inline constexpr glm::vec3 kSeatedShotPos{0.0f, 1.52f, -2.05f};
+inline constexpr glm::vec3 kSeatedShotTarget{0.0f, 0.98f, 0.95f};
+inline constexpr glm::vec3 kSalonShotPos{1.35f, 2.25f, -3.35f};
+inline constexpr glm::vec3 kSalonShotTarget{-0.1f, 1.15f, 1.2f};
+inline constexpr float kSalonFieldOfView = 52.0f;
+
+// The play stage: the hand of a level lies here (palm down, fingers towards +z), far from the salon.
+inline constexpr glm::vec3 kPlayStage{0.0f, 0.0f, 40.0f};
+// The nail being worked on, relative to the play stage.
+inline constexpr glm::vec3 kPlayNail{0.0f, 0.86f, 0.12f};
+
+// Play shots, relative to the play stage: position and the point looked at.
+struct Shot {
+    glm::vec3 position;
+    glm::vec3 target;
+    float fieldOfView;
+};
+inline constexpr Shot kCam1{{0.0f, 1.32f, -0.28f}, {0.0f, 0.84f, 0.16f}, 40.0f};        // main play shot
+inline constexpr Shot kCam2{{0.0f, 1.55f, -0.55f}, {0.0f, 0.84f, 0.1f}, 45.0f};         // a wider play shot
+inline constexpr Shot kCam3{{-0.26f, 1.02f, 0.02f}, {0.0f, 0.86f, 0.14f}, 34.0f};       // filing, first side
+inline constexpr Shot kCam4{{0.26f, 1.02f, 0.02f}, {0.0f, 0.86f, 0.14f}, 34.0f};        // filing, second side
+inline constexpr Shot kCam5{{0.0f, 1.2f, -0.12f}, {0.0f, 0.85f, 0.14f}, 38.0f};         // after the decoration
+inline constexpr Shot kCam5_1{{0.0f, 1.1f, -0.45f}, {0.0f, 0.88f, 0.2f}, 42.0f};        // celebration
+inline constexpr Shot kCam6{{0.0f, 1.45f, -0.7f}, {0.0f, 0.85f, 0.2f}, 46.0f};          // scoring
+inline constexpr Shot kCamPainting{{0.0f, 1.16f, 0.0f}, {0.0f, 0.86f, 0.14f}, 32.0f};   // polish painting
+inline constexpr Shot kCamMarble{{0.32f, 1.25f, -0.18f}, {0.22f, 0.82f, 0.16f}, 38.0f}; // marble painting
+
+}  // namespace StageLayout

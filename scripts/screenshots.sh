@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Writes headless screenshots of the hub into a folder (default: screenshots/):
+#   hub.png           a returning player's hub with the customer seated and asking
+#   confirmation.png  the exit confirmation after the back key
+#   salon.png         the salon screen, reached with the salon button
+# Each picture comes from its own run on a fresh data folder holding a returning player's record
+# (level 5, 240 coins). Runs are seeded, so the same build gives the same pictures.
+# Usage: scripts/screenshots.sh [output-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-screenshots}"
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# A data folder with a returning player's record.
+prepare() {
+    mkdir -p "$1"
+    printf '%s\n' '{"progress":"{\"currentLevel\":5,\"currency\":240}"}' > "$1/prefs.json"
+}
+
+prepare "$work/hub"
+scripts/play.sh --headless --seed 7 --data-dir "$work/hub" --seconds 6.2 --screenshot "$out/hub.png" --at 6
+
+prepare "$work/confirmation"
+printf '6.0 back\n' > "$work/back.txt"
+scripts/play.sh --headless --seed 7 --data-dir "$work/confirmation" --script "$work/back.txt" \
+    --seconds 6.8 --screenshot "$out/confirmation.png" --at 6.6
+
+# The salon button is the left one of the bottom row.
+prepare "$work/salon"
+scripts/play.sh --headless --seed 7 --data-dir "$work/salon" --tap 6.0 0.213 0.899 \
+    --seconds 8.6 --screenshot "$out/salon.png" --at 8.4
+
+echo "screenshots written to $out"

@@ -12,6 +12,7 @@
 #include "game/flow/ToolsState.h"
 #include "game/progress/Progress.h"
 #include "game/services/DebugLogger.h"
+#include "game/services/VeskManager.h"
 
 const char* ToString(GameState state) {
     switch (state) {
@@ -37,6 +38,7 @@ void GameFlow::Awake() {
         {GameState::Settings, go.GetComponent<SettingsState>()},
         {GameState::Collection, go.GetComponent<CollectionState>()},
     });
+    VeskBanners::Show();
 }
 
 void GameFlow::Start() {

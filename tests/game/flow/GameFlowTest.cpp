@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/flow/GameFlow.h"
+#include "game/services/VeskManager.h"
 #include "support/game/GameHarness.h"
 
 TEST(GameFlow, SwitchesAreLoggedInTheGamesFormat) {
@@ -22,4 +23,22 @@ TEST(GameFlow, BackKeyInAScreenStateReturnsToTheHub) {
         game.PressBack();
         EXPECT_EQ(game.Flow()->CurrentStateId(), GameState::Hub) << ToString(s);
     }
+}
+
+TEST(GameFlow, BannerIsRequestedOnceWhenTheFlowIsCreatedBeforeAnyState) {
+    GameHarness game({.storedProgress = R"({"currentLevel":7})"});
+    game.Start();
+    auto* sdk = VeskManager::Instance().embedded();
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_EQ(sdk->BannerRequests(), 1);
+    game.Wait(2.0);
+    EXPECT_EQ(sdk->BannerRequests(), 1);
+
+    // Built by hand: the request comes at creation, while no state is current yet.
+    auto& go = engine::CreateGameObject("AnotherFlow");
+    go.SetActive(false);
+    auto& flow = go.AddComponent<GameFlow>();
+    go.SetActive(true);
+    EXPECT_EQ(sdk->BannerRequests(), 2);
+    EXPECT_EQ(flow.CurrentState(), nullptr);
 }

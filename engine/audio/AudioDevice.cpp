@@ -1,4 +1,5 @@
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Runtime.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,6 +31,10 @@ AudioDevice& AudioDevice::Get() { return Single<AudioDevice>::Get(); }
 
 AudioDevice::AudioDevice() {
     mChannels.resize(static_cast<size_t>(std::max(1, mSettings.channels)));
+    // A headless run (tests, tools, CI) mixes into SDL's dummy device unless told otherwise, so it
+    // neither plays through the speakers nor makes the sound system complain about a missing card.
+    if (auto* rt = Runtime::Current(); rt && rt->platform().Headless() && !SDL_getenv("SDL_AUDIODRIVER"))
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         mSilentReason = std::string("no audio driver (") + SDL_GetError() + ")";
     } else {

@@ -21,16 +21,16 @@ prepare() {
 }
 
 prepare "$work/hub"
-scripts/play.sh --headless --seed 7 --data-dir "$work/hub" --seconds 6.2 --screenshot "$out/hub.png" --at 6
+scripts/play.sh --headless --seed 7 --data-dir "$work/hub" --seconds 7.2 --screenshot "$out/hub.png" --at 7
 
 prepare "$work/confirmation"
-printf '6.0 back\n' > "$work/back.txt"
+printf '7.0 back\n' > "$work/back.txt"
 scripts/play.sh --headless --seed 7 --data-dir "$work/confirmation" --script "$work/back.txt" \
-    --seconds 6.8 --screenshot "$out/confirmation.png" --at 6.6
+    --seconds 7.8 --screenshot "$out/confirmation.png" --at 7.6
 
 # The salon button is the left one of the bottom row.
 prepare "$work/salon"
-scripts/play.sh --headless --seed 7 --data-dir "$work/salon" --tap 6.0 0.213 0.899 \
-    --seconds 8.6 --screenshot "$out/salon.png" --at 8.4
+scripts/play.sh --headless --seed 7 --data-dir "$work/salon" --tap 7.0 0.213 0.899 \
+    --seconds 9.6 --screenshot "$out/salon.png" --at 9.4
 
 echo "screenshots written to $out"

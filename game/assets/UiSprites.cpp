@@ -59,13 +59,14 @@ std::shared_ptr<engine::Sprite> PaintIcon(Icon icon) {
             c.Fill(sdf::Union(roller, handle), Paint::Solid(kWhite));
             break;
         }
-        case Icon::Tools: {  // a nail file crossed with a polish brush
-            auto file = sdf::Rotated(sdf::RoundBox(m, {11, 54}, 11), m, 40);
-            auto brush = sdf::Rotated(
-                sdf::Union(sdf::RoundBox(m + vec2(0, 20), {9, 36}, 9),
-                           sdf::Polygon({m + vec2(-12, -14), m + vec2(12, -14), m + vec2(0, -54)})),
-                m, -40);
-            c.Fill(sdf::Union(file, brush), Paint::Solid(kWhite));
+        case Icon::Tools: {  // a nail file on the diagonal, with grit marks, and a star sticker beside it
+            const vec2 c0 = m + vec2(8, 8);
+            art::Sdf file = sdf::Rotated(sdf::RoundBox(c0, {14, 54}, 14), c0, 45);
+            for (int i = -1; i <= 1; ++i)
+                file = sdf::Subtract(file, sdf::Rotated(sdf::RoundBox(c0 + vec2(0, static_cast<float>(i) * 15 - 8), {8, 2.5f}, 2.5f), c0, 45));
+            c.Fill(file, Paint::Solid(kWhite));
+            c.Fill(sdf::SmoothUnion(sdf::Star(m + vec2(-32, -32), 5, 24, 11), sdf::Circle(m + vec2(-32, -32), 8), 2),
+                   Paint::Solid(kWhite));
             break;
         }
         case Icon::Collection: {  // a photo card with a heart

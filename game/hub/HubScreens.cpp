@@ -144,14 +144,14 @@ void BuildVipOffer(Transform* root, HubUi& ui) {
     auto& crown = Element("crown", &message.transform(), {0.5f, 1}, {110, 110}, {0, 50});
     UiKit::Picture(crown, UiSprites::Get(Icon::Crown));
     auto& title = Element("title", &message.transform(), {0.5f, 1}, {500, 70}, {0, -46});
-    Label(title, UiKit::Text("vip_title", "VIP guest!"), LabelStyle{.size = 56, .color = Palette::GoldDark});
+    Label(title, UiKit::Text("vip_customer", "VIP Customer!"), LabelStyle{.size = 56, .color = Palette::GoldDark});
     auto& body = Element("body", &message.transform(), {0.5f, 0}, {500, 110}, {0, 24});
     Label(body, UiKit::Text("vip_message", "Watch a video to serve me and earn a big tip!"),
           LabelStyle{.size = 38, .color = Palette::Plum, .bold = false});
     Go(message).SetActive(false);
 
     // The video button: child 0 the rim, 1 the face, 2 the label.
-    auto& rv = Element("btn_rvVIP", root, {0.5f, 0}, {640, 180}, {0, 340});
+    auto& rv = Element("btn_rvVIP", root, {0.5f, 0}, {640, 180}, {0, 430});
     auto& button = UiKit::ButtonFace(rv, Palette::Gold, 90);
     auto& label = Fill("label", &rv.transform(), {170, 34, 14, 20});
     Label(label, "+Bonus $0", LabelStyle{.size = 70, .color = Palette::White, .outline = Palette::GoldDark, .outlineWidth = 5,
@@ -163,7 +163,7 @@ void BuildVipOffer(Transform* root, HubUi& ui) {
     UiKit::OnClick(button, [&ui] { ui.OnVipClicked(); });
     Go(rv).SetActive(false);
 
-    auto& skip = Element("btn_skipVIP", root, {0.5f, 0}, {360, 90}, {0, 238});
+    auto& skip = Element("btn_skipVIP", root, {0.5f, 0}, {380, 96}, {0, 326});
     auto& skipText = Label(skip, UiKit::Text("no_thanks", "No, thanks"),
                            LabelStyle{.size = 44, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3, .shadow = true});
     skipText.raycastTarget = true;
@@ -296,9 +296,9 @@ ConfirmationUi& BuildConfirmation(Transform* holder) {
     auto& heart = Element("heart", &card.transform(), {0.5f, 1}, {150, 150}, {0, 70});
     UiKit::Picture(heart, UiSprites::Get(Icon::Heart));
     auto& title = Element("title", &card.transform(), {0.5f, 1}, {720, 100}, {0, -96});
-    Label(title, UiKit::Text("exit_title", "Leave the salon?"), LabelStyle{.size = 70, .color = Palette::Plum});
+    Label(title, UiKit::Text("quit_title", "Leaving so soon?"), LabelStyle{.size = 70, .color = Palette::Plum});
     auto& text = Element("message", &card.transform(), {0.5f, 1}, {700, 130}, {0, -204});
-    Label(text, UiKit::Text("exit_message", "Your customers will miss you!"),
+    Label(text, UiKit::Text("quit_message", "Do you want to close the salon for today?"),
           LabelStyle{.size = 44, .color = Palette::PlumSoft, .bold = false});
     auto& yes = Element("btn_yes", &card.transform(), {0.5f, 0}, {320, 150}, {-180, 62});
     UiKit::OnClick(UiKit::PillButton(yes, UiKit::Text("yes", "Yes"), Palette::Lavender, 66), [&ui] { ui._YesClicked(); });
@@ -308,8 +308,13 @@ ConfirmationUi& BuildConfirmation(Transform* holder) {
 }
 
 ItemsPopupUi& BuildItemsPopup(Transform* holder, const std::function<void()>& close) {
+    // The items list is a screen of its own (the hub is put away meanwhile): a soft backdrop under the card.
     auto& popup = Fill("ItemsPopupUi", holder);
-    auto& card = Element("card", &popup.transform(), {0.5f, 0.5f}, {880, 1380}, {0, -20});
+    auto& backdrop = Go(popup).AddComponent<engine::Image>();
+    backdrop.color = Palette::Rgb(255, 236, 244);
+    auto& icon = Element("icon", &popup.transform(), {0.5f, 1}, {200, 200}, {0, -36});
+    UiKit::Picture(icon, UiSprites::Get(Icon::Polish));
+    auto& card = Element("card", &popup.transform(), {0.5f, 0.5f}, {880, 1420}, {0, -90});
     auto& panel = UiKit::Panel(card, Palette::Cream, 70, true);
     panel.borderWidth = 8;
     panel.borderColor = Palette::PinkLight;
@@ -318,12 +323,12 @@ ItemsPopupUi& BuildItemsPopup(Transform* holder, const std::function<void()>& cl
     ribbonImg.borderWidth = 5;
     ribbonImg.borderColor = Palette::Rgb(255, 170, 204);
     auto& title = Fill("title", &ribbon.transform(), {30, 30, 10, 10});
-    Label(title, UiKit::Text("items_title", "New nails & powders"),
+    Label(title, UiKit::Text("items_title", "Coming soon"),
           LabelStyle{.size = 60, .color = Palette::White, .outline = Palette::PinkDark, .outlineWidth = 4});
-    auto& body = Fill("mText", &card.transform(), {70, 70, 110, 60});
-    auto& text = Label(body, "", LabelStyle{.size = 42, .color = Palette::Plum, .bold = false,
-                                            .alignment = engine::TextAnchor::UpperLeft});
-    text.lineSpacing = 1.05f;
+    auto& body = Fill("mText", &card.transform(), {60, 60, 110, 50});
+    auto& text = Label(body, "", LabelStyle{.size = 50, .color = Palette::Plum, .bold = false,
+                                            .alignment = engine::TextAnchor::UpperCenter});
+    text.lineSpacing = 1.08f;
     auto& closeRt = Element("btn_close", &card.transform(), {1, 1}, {120, 120}, {30, 30});
     UiKit::OnClick(UiKit::IconButton(closeRt, UiSprites::Get(Icon::Close), Palette::PinkDark), close);
     auto& ui = Go(popup).AddComponent<ItemsPopupUi>();
@@ -375,8 +380,8 @@ RectTransform& ScreenFrame(const char* name, Transform* parent, const std::strin
     return screen;
 }
 
-SalonUi::PartView SalonRow(Transform* parent, const char* name, float y, Icon icon, vec4 color, SalonUi& ui,
-                           void (SalonUi::*buy)()) {
+SalonUi::PartView SalonRow(Transform* parent, const char* name, const std::string& title, float y, Icon icon, vec4 color,
+                           SalonUi& ui, void (SalonUi::*buy)()) {
     SalonUi::PartView view;
     auto& row = Element(name, parent, {0.5f, 1}, {920, 170}, {0, y});
     auto& panel = UiKit::Panel(row, Palette::White, 50, true);
@@ -388,10 +393,13 @@ SalonUi::PartView SalonRow(Transform* parent, const char* name, float y, Icon ic
     UiKit::Panel(disc, color, 64, false).raycastTarget = false;
     auto& ic = Fill("img", &disc.transform(), {24, 24, 24, 24});
     UiKit::Picture(ic, UiSprites::Get(icon));
-    auto& nameRt = Element("name", &row.transform(), {0, 1}, {380, 70}, {170, -20});
-    view.nameText = &Label(nameRt, "", LabelStyle{.size = 50, .color = Palette::Plum, .alignment = engine::TextAnchor::MiddleLeft});
-    auto& levelRt = Element("level", &row.transform(), {0, 0}, {380, 60}, {170, 22});
-    view.levelText = &Label(levelRt, "", LabelStyle{.size = 40, .color = Palette::PlumSoft, .bold = false,
+    auto& titleRt = Element("part", &row.transform(), {0, 1}, {400, 64}, {170, -14});
+    Label(titleRt, title, LabelStyle{.size = 50, .color = Palette::Plum, .alignment = engine::TextAnchor::MiddleLeft});
+    auto& nameRt = Element("name", &row.transform(), {0, 0}, {200, 56}, {170, 22});
+    view.nameText = &Label(nameRt, "", LabelStyle{.size = 38, .color = Palette::PinkDark, .bold = true,
+                                                  .alignment = engine::TextAnchor::MiddleLeft});
+    auto& levelRt = Element("level", &row.transform(), {0, 0}, {190, 56}, {380, 22});
+    view.levelText = &Label(levelRt, "", LabelStyle{.size = 38, .color = Palette::PlumSoft, .bold = false,
                                                     .alignment = engine::TextAnchor::MiddleLeft});
     auto& buyRt = Element("btn_buy", &row.transform(), {1, 0.5f}, {300, 124}, {-22, 0});
     buyRt.pivot = {1, 0.5f};
@@ -419,16 +427,19 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
     ribbonImg.borderColor = Palette::White;
     ribbonImg.raycastTarget = false;
     auto& title = Fill("text", &ribbon.transform(), {30, 30, 10, 10});
-    Label(title, UiKit::Text("salon_title", "My Salon"),
+    Label(title, UiKit::Text("salon_title", "Decorate your salon"),
           LabelStyle{.size = 64, .color = Palette::White, .outline = Palette::MintDark, .outlineWidth = 4, .shadow = true});
 
     auto& sheet = Element("sheet", &screen.transform(), {0.5f, 0}, {1000, 760}, {0, 40});
     auto& sheetImg = UiKit::Panel(sheet, Palette::Cream, 70, true);
     sheetImg.borderWidth = 8;
     sheetImg.borderColor = Palette::PinkLight;
-    ui.interiorView = SalonRow(&sheet.transform(), "interior", -40, Icon::Heart, Palette::PinkLight, ui, &SalonUi::_OnInteriorClicked);
-    ui.wallView = SalonRow(&sheet.transform(), "wall", -230, Icon::Salon, Palette::Lavender, ui, &SalonUi::_OnWallClicked);
-    ui.floorView = SalonRow(&sheet.transform(), "floor", -420, Icon::Sparkle, Palette::Peach, ui, &SalonUi::_OnFloorClicked);
+    ui.interiorView = SalonRow(&sheet.transform(), "interior", UiKit::Text("interior", "Interior"), -40, Icon::Heart, Palette::PinkLight,
+                               ui, &SalonUi::_OnInteriorClicked);
+    ui.wallView = SalonRow(&sheet.transform(), "wall", UiKit::Text("wall", "Wall"), -230, Icon::Salon, Palette::Lavender, ui,
+                           &SalonUi::_OnWallClicked);
+    ui.floorView = SalonRow(&sheet.transform(), "floor", UiKit::Text("floor", "Floor"), -420, Icon::Sparkle, Palette::Peach, ui,
+                            &SalonUi::_OnFloorClicked);
 
     auto& back = Element("btn_back", &screen.transform(), {0, 1}, {136, 136}, {40, -48});
     UiKit::OnClick(UiKit::IconButton(back, UiSprites::Get(Icon::Close), Palette::PinkDark), [&ui] { ui._OnBackClicked(); });
@@ -444,8 +455,12 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
 }
 
 template <class T>
-T& MetaScreen(const char* name, Transform* parent, const std::string& title, vec4 color) {
+T& MetaScreen(const char* name, Transform* parent, const std::string& title, vec4 color, Icon icon) {
     RectTransform& screen = ScreenFrame(name, parent, title, color, {}, true);
+    auto& disc = Element("emblem", &screen.transform(), {0.5f, 0.5f}, {420, 420}, {0, 80});
+    UiKit::Panel(disc, color, 210, true).raycastTarget = false;
+    auto& emblem = Fill("icon", &disc.transform(), {90, 90, 90, 90});
+    UiKit::Picture(emblem, UiSprites::Get(icon));
     GameObject& go = screen.gameObject();
     T& ui = go.template AddComponent<T>();
     T* self = &ui;
@@ -458,10 +473,12 @@ T& MetaScreen(const char* name, Transform* parent, const std::string& title, vec
 void BuildMetaScreens(HubScreens& out) {
     auto& canvas = UiKit::MakeCanvas("ScreensCanvas", kScreenOrder);
     BuildSalonScreen(out, &canvas.transform());
-    out.toolsUi = &MetaScreen<ToolsUi>("ToolsUi", &canvas.transform(), UiKit::Text("tools", "Tools"), Palette::Peach);
-    out.settingsUi = &MetaScreen<SettingsUi>("SettingsUi", &canvas.transform(), UiKit::Text("settings", "Settings"), Palette::Lavender);
-    out.collectionUi =
-        &MetaScreen<CollectionUi>("CollectionUi", &canvas.transform(), UiKit::Text("collection", "Collection"), Palette::Sky);
+    out.toolsUi =
+        &MetaScreen<ToolsUi>("ToolsUi", &canvas.transform(), UiKit::Text("tools_title", "Your Tools"), Palette::Peach, Icon::Tools);
+    out.settingsUi = &MetaScreen<SettingsUi>("SettingsUi", &canvas.transform(), UiKit::Text("settings_title", "Settings"),
+                                             Palette::Lavender, Icon::Settings);
+    out.collectionUi = &MetaScreen<CollectionUi>("CollectionUi", &canvas.transform(),
+                                                 UiKit::Text("collection_title", "Collection"), Palette::Sky, Icon::Collection);
 }
 
 void BuildFadeIn(HubScreens& out) {

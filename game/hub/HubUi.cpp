@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/hub/UiKit.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/services/DebugLogger.h"
@@ -55,7 +56,7 @@ void HubUi::OnEnable() {
     Progress& progress = Progress::Instance();
     if (engine::GameObject* label = ChildAt(btn_rvVIP, 2))
         if (auto* text = label->GetComponentInChildren<engine::Text>(true))
-            text->SetText("+" + LocalizationLookup::Get("bonus") + "$" +
+            text->SetText("+" + UiKit::Text("bonus", "Bonus ") + "$" +
                           std::to_string(ProgressUtils::GetVipLevelReward()));
     if (mUnlockItemName) {
         const int wall = progress.WallLevel();
@@ -67,7 +68,7 @@ void HubUi::OnEnable() {
 void HubUi::UpdateDayText() {
     if (!mDayText) return;
     const int32_t day = ProgressUtils::GetMilestoneFromLevel(Progress::Instance().OverallLevel());
-    mDayText->SetText(LocalizationLookup::Get("day") + " " + std::to_string(day));
+    mDayText->SetText(UiKit::Text("day", "Day") + " " + std::to_string(day));
 }
 
 void HubUi::ResetLevel() {
@@ -88,7 +89,8 @@ void HubUi::UpdateLevelText() {
     const int32_t count = level - first + 1;
     const int32_t total = next - first;
     if (mCurrentLevelText)
-        mCurrentLevelText->SetText("Level " + std::to_string(count) + " of " + std::to_string(total));
+        mCurrentLevelText->SetText(UiKit::Format(UiKit::Text("level_progress", "Level {0} of {1}"),
+                                                 {std::to_string(count), std::to_string(total)}));
 
     if (!contentDayProgress) return;
     for (engine::Transform* child : contentDayProgress->transform().children()) engine::Destroy(&child->gameObject());

@@ -1,14 +1,17 @@
 #include "game/hub/ItemsPopupUi.h"
 
 #include "engine/ui/Text.h"
+#include "game/hub/UiKit.h"
 #include "game/progress/Config.h"
 #include "game/progress/ProgressUtils.h"
 
 std::string ItemsPopupUi::BuildText() {
+    const std::string line = UiKit::Text("item_unlock_line", "{0} on Day {1}");
     std::string text;
     for (const auto& [item, level] : Config::ITEM_UNLOCK_LEVELS) {
-        std::string name = item.IsValid() ? std::string(item.Name()) : "?";
-        text += name + " on Day " + std::to_string(ProgressUtils::GetMilestoneFromLevel(level)) + "\n";
+        // The shape or powder name as players read it ("Mountain Peak").
+        std::string name = item.IsNailShape() ? item.NailName() : item.IsPowder() ? item.PowderName() : "?";
+        text += UiKit::Format(line, {name, std::to_string(ProgressUtils::GetMilestoneFromLevel(level))}) + "\n";
     }
     return text;
 }

@@ -8,16 +8,25 @@
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/services/DebugLogger.h"
+#include "game/hub/UiKit.h"
 #include "game/services/LocalizationLookup.h"
 
 namespace {
+// The display name of a look ("WallC"): its localised text, else "Style C".
+std::string LookName(std::string_view member) {
+    const std::string key(member);
+    const std::string fallback = "Style " + std::string(1, member.empty() ? 'A' : member.back());
+    std::string text = LocalizationLookup::Get(key);
+    return (text.empty() || text == key || text == LocalizationLookup::kMissingText) ? fallback : text;
+}
+
 template <class E>
 void RefreshPart(SalonUi::PartView& view, int32_t level, int upTo, int price) {
-    if (view.levelText) view.levelText->SetText(LocalizationLookup::Get("level") + std::to_string(level));
+    if (view.levelText) view.levelText->SetText(UiKit::Text("level", "Level ") + std::to_string(level));
     const bool atCap = level > upTo;
     engine::GameObject* priceObj = nullptr;
     if (view.buyButton)
-        if (engine::Transform* t = view.buyButton->gameObject().transform().Find("btn")) priceObj = &t->gameObject();
+        if (engine::Transform* t = view.buyButton->gameObject().transform().Find("face/btn")) priceObj = &t->gameObject();
     if (atCap) {
         if (view.buyButton) view.buyButton->interactable = false;
         if (view.bouncingArrow) view.bouncingArrow->SetActive(false);
@@ -26,7 +35,7 @@ void RefreshPart(SalonUi::PartView& view, int32_t level, int upTo, int price) {
         return;
     }
     const E value = static_cast<E>(level - 1);
-    if (view.nameText && IsDefined(value)) view.nameText->SetText(std::string(EnumName(value)));
+    if (view.nameText && IsDefined(value)) view.nameText->SetText(LookName(EnumName(value)));
     if (priceObj)
         if (auto* text = priceObj->GetComponentInChildren<engine::Text>(true)) text->SetText(std::to_string(price));
     const bool affordable = Progress::Instance().CanAfford(price);
@@ -48,7 +57,7 @@ void SalonUi::OnEnable() {
     if (btn_startNewDay)
         if (engine::Transform* day = btn_startNewDay->transform().Find("Day"))
             if (auto* text = day->gameObject().GetComponentInChildren<engine::Text>(true))
-                text->SetText(LocalizationLookup::Get("day") +
+                text->SetText(UiKit::Text("day", "Day ") +
                               std::to_string(ProgressUtils::GetMilestoneFromLevel(Progress::Instance().OverallLevel())));
 }
 

@@ -148,3 +148,29 @@ std::string Text(const std::string& key, const std::string& fallback) {
 }
 
 }  // namespace UiKit
+
+namespace UiKit {
+
+std::string Format(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            size_t close = pattern.find('}', i);
+            if (close != std::string::npos && close > i + 1) {
+                const std::string index = pattern.substr(i + 1, close - i - 1);
+                if (index.size() <= 3 && index.find_first_not_of("0123456789") == std::string::npos) {
+                    const size_t k = std::stoul(index);
+                    if (k < args.size()) {
+                        out += args[k];
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+}  // namespace UiKit

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -67,5 +68,7 @@ void OnClick(engine::Button& button, std::function<void()> fn);
 
 // The text for a localisation key, or `fallback` when no text is known for it.
 std::string Text(const std::string& key, const std::string& fallback);
+// `pattern` with "{0}", "{1}", ... replaced by the arguments (unknown places stay as they are).
+std::string Format(const std::string& pattern, const std::vector<std::string>& args);
 
 }  // namespace UiKit

@@ -11,6 +11,7 @@
 #include "game/assets/SalonAssets.h"
 #include "game/scene/MainScene.h"
 #include "game/services/SoundBank.h"
+#include "game/services/SplashScreen.h"
 #include "game/stage/CustomerFigure.h"
 
 namespace game {
@@ -31,8 +32,10 @@ void Boot(engine::Runtime& runtime) {
     SalonAssets::RegisterAll();
     CustomerFigure::RegisterPrefabs();
 
+    // The splash scene starts the services and loads "MainScene" once the remote configuration is in.
+    RegisterSplashScene(runtime);
     runtime.RegisterScene("MainScene", [] { BuildMainScene(); });
-    runtime.LoadSceneNow("MainScene");
+    runtime.LoadSceneNow(SplashScreen::kSceneName);
 }
 
 }  // namespace game

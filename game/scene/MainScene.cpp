@@ -12,21 +12,23 @@
 #include "game/hub/HubScreens.h"
 #include "game/hub/HubUi.h"
 #include "game/phases/ColorMixingController.h"
-#include "game/services/AudioController.h"
+#include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
-#include "game/services/LocalizationManager.h"
 #include "game/services/SoundBank.h"
+#include "game/stage/CameraManager.h"
 #include "game/stage/SalonStage.h"
 
 namespace game {
 
 namespace {
-// The run's services live on their own objects, made first so that everything else finds them.
+// The run's services (started by the splash scene, or here when a run starts in this scene), then
+// the game's own single instances.
 HapticsManager* BuildServices() {
-    engine::CreateGameObject("LocalizationManager").AddComponent<LocalizationManager>();
-    engine::CreateGameObject("AudioController").AddComponent<AudioController>();
+    GameServices::Start();
     engine::CreateGameObject("ColorMixingController").AddComponent<ColorMixingController>();
-    return &engine::CreateGameObject(HapticsManager::kObjectName).AddComponent<HapticsManager>();
+    engine::CreateGameObject("BackgroundController").AddComponent<BackgroundController>();
+    engine::GameObject* haptics = engine::Runtime::Current()->scene().FindIncludingInactive(HapticsManager::kObjectName);
+    return haptics ? haptics->GetComponent<HapticsManager>() : nullptr;
 }
 
 // The object of the top-level flow: GameFlow first, so it wakes first and finds the states; the

@@ -434,7 +434,7 @@ float LerpAngle(float a, float b, float t) {
 // front left, past the hub camera.
 vec3 Local(vec3 world) { return world - StageLayout::kEntrance; }
 const vec3 kDoor = Local({StageLayout::kEntrance.x, 0.0f, StageLayout::kEntrance.z});
-const vec3 kInside = Local({-0.7f, 0.0f, 1.6f});
+const vec3 kInside = Local({-0.95f, 0.0f, 1.75f});
 const vec3 kAside = Local({-0.38f, 0.0f, 0.9f});
 const vec3 kBeforeChair = Local({StageLayout::kChairSeat.x, 0.0f, StageLayout::kChairSeat.z - 0.15f});
 const vec3 kSeated = Local({StageLayout::kChairSeat.x, 0.0f, StageLayout::kChairSeat.z - 0.02f});

@@ -104,8 +104,6 @@ void BuildRoom(Transform* root, SalonStage& out) {
         Part("door_jamb", &door.transform(), Box({0.1f, kDoorHeight + 0.1f, 0.1f}, 0.02f), trim,
              {dx * (kDoorWidth + 0.1f), (kDoorHeight + 0.1f) * 0.5f, 0});
     Part("door_head", &door.transform(), Box({kDoorWidth + 0.3f, 0.12f, 0.12f}, 0.02f), trim, {0, kDoorHeight + 0.1f, 0});
-    Part("awning", &door.transform(), Box({kDoorWidth + 0.4f, 0.08f, 0.3f}, 0.04f),
-         SalonAssets::Lit(Palette::Pink, 0.4f), {0, kDoorHeight + 0.28f, -0.12f}, {-12, 0, 0});
     Part("door_mat", &door.transform(), Box({kDoorWidth, 0.015f, 0.5f}, 0.007f),
          SalonAssets::Lit(Palette::Rgb(236, 170, 190), 0.1f), {0, 0.008f, -0.35f});
 
@@ -310,14 +308,14 @@ std::shared_ptr<engine::Mesh> HeartTube() {
 void BuildInterior(Transform* root, SalonStage& out) {
     // Level 2: a glowing neon heart over the shelves.
     {
-        auto& d = Decoration(root, "InteriorB", {-0.15f, 2.3f, kRoomBack - 0.04f});
+        auto& d = Decoration(root, "InteriorB", {-0.62f, 1.98f, kRoomBack - 0.04f});
         Part("backplate", &d.transform(), Box({0.5f, 0.44f, 0.02f}, 0.05f), SalonAssets::Glass(Palette::White, 0.35f), {0, 0, 0.01f});
         Part("neon", &d.transform(), HeartTube(), SalonAssets::Glow(Palette::Rgb(255, 120, 190)), {0, 0.02f, -0.02f});
         out.interior.push_back(&d);
     }
     // Level 3: a tall flowering plant by the window.
     {
-        auto& d = Decoration(root, "InteriorC", {1.15f, 0, kRoomBack - 0.5f});
+        auto& d = Decoration(root, "InteriorC", {1.2f, 0, kRoomBack - 0.55f});
         Plant(&d.transform(), "big_plant", {0, 0, 0}, 1.15f);
         auto flower = SalonAssets::Lit(Palette::Rgb(255, 150, 190), 0.3f);
         for (vec3 at : {vec3(-0.1f, 0.95f, -0.08f), vec3(0.12f, 0.85f, -0.1f), vec3(0.02f, 1.02f, 0.05f)})
@@ -326,32 +324,32 @@ void BuildInterior(Transform* root, SalonStage& out) {
     }
     // Level 4: two pendant globe lamps over the table.
     {
-        auto& d = Decoration(root, "InteriorD", {0, 2.6f, 0.55f});
-        for (float dx : {-0.45f, 0.45f}) {
-            Part("cord", &d.transform(), Cyl(0.006f, 0.006f, 0.9f), SalonAssets::Lit(Palette::Rgb(90, 70, 90), 0.3f),
-                 {dx, 0.45f, 0});
-            Part("cap", &d.transform(), Cyl(0.05f, 0.07f, 0.06f, 0.01f), SalonAssets::Lit(Palette::Gold, 0.8f, 0.8f), {dx, 0.0f, 0});
-            Part("globe", &d.transform(), Ball(0.14f), SalonAssets::Glow(Palette::Rgb(255, 244, 222)), {dx, -0.15f, 0});
+        auto& d = Decoration(root, "InteriorD", {0, 2.12f, 0.6f});
+        for (float dx : {-0.5f, 0.5f}) {
+            Part("cord", &d.transform(), Cyl(0.006f, 0.006f, 1.3f), SalonAssets::Lit(Palette::Rgb(90, 70, 90), 0.3f),
+                 {dx, 0.65f, 0});
+            Part("cap", &d.transform(), Cyl(0.035f, 0.055f, 0.05f, 0.01f), SalonAssets::Lit(Palette::Gold, 0.8f, 0.8f), {dx, 0.0f, 0});
+            Part("globe", &d.transform(), Ball(0.1f), SalonAssets::Glow(Palette::Rgb(255, 244, 222)), {dx, -0.11f, 0});
         }
         out.interior.push_back(&d);
     }
     // Level 5: a gold-framed round mirror with bulbs.
     {
-        auto& d = Decoration(root, "InteriorE", {-0.2f, 1.55f, kRoomBack - 0.04f});
-        Part("frame", &d.transform(), Shared("mirror_ring", [] { return PM::Torus({.radius = 0.36f, .tubeRadius = 0.035f}); }),
+        auto& d = Decoration(root, "InteriorE", {0.3f, 2.36f, kRoomBack - 0.04f});
+        Part("frame", &d.transform(), Shared("mirror_ring", [] { return PM::Torus({.radius = 0.3f, .tubeRadius = 0.032f}); }),
              SalonAssets::Lit(Palette::Gold, 0.85f, 0.85f), {}, {90, 0, 0});
-        Part("glass", &d.transform(), Cyl(0.35f, 0.35f, 0.01f), SalonAssets::Lit(Palette::Rgb(220, 236, 250), 0.95f, 0.3f),
+        Part("glass", &d.transform(), Cyl(0.29f, 0.29f, 0.01f), SalonAssets::Lit(Palette::Rgb(220, 236, 250), 0.95f, 0.3f),
              {0, 0, 0.005f}, {90, 0, 0});
         auto bulb = SalonAssets::Glow(Palette::Rgb(255, 240, 200));
         for (int i = 0; i < 8; ++i) {
             float a = 6.2831853f * static_cast<float>(i) / 8.0f;
-            Part("bulb", &d.transform(), Ball(0.03f), bulb, {std::cos(a) * 0.36f, std::sin(a) * 0.36f, -0.03f});
+            Part("bulb", &d.transform(), Ball(0.028f), bulb, {std::cos(a) * 0.3f, std::sin(a) * 0.3f, -0.03f});
         }
         out.interior.push_back(&d);
     }
     // Level 6: a polish display rack full of colours.
     {
-        auto& d = Decoration(root, "InteriorF", {-1.95f, 0, 2.2f}, {0, -35, 0});
+        auto& d = Decoration(root, "InteriorF", {-1.05f, 0, kRoomBack - 0.2f});
         auto wood = SalonAssets::Lit(Palette::Rgb(255, 236, 240), 0.4f);
         Part("rack", &d.transform(), Box({0.7f, 1.6f, 0.22f}, 0.03f), wood, {0, 0.8f, 0.05f});
         const vec4 tints[] = {Palette::Rgb(255, 100, 150), Palette::Rgb(255, 170, 110), Palette::Rgb(255, 220, 100),
@@ -427,7 +425,7 @@ SalonStage BuildSalonStage() {
     BuildTable(&root.transform());
     BuildChair(&root.transform());
     BuildShelves(&root.transform());
-    Plant(&root.transform(), "corner_plant", {-1.85f, 0, kRoomBack - 0.45f}, 1.0f);
+    Plant(&root.transform(), "corner_plant", {-2.35f, 0, kRoomBack - 0.45f}, 1.0f);
     BuildInterior(&root.transform(), out);
 
     auto& spawner = Node("CharacterHandler", &root.transform(), kEntrance);

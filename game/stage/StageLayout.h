@@ -21,7 +21,7 @@ inline constexpr glm::vec3 kChairSeat{0.0f, 0.46f, 1.02f};
 
 // The customer spawner stands in the entrance door at the left of the back wall; figures move in
 // its space, so that a customer is seen walking in from the door to the chair.
-inline constexpr glm::vec3 kEntrance{-0.85f, 0.0f, 2.8f};
+inline constexpr glm::vec3 kEntrance{-1.65f, 0.0f, 2.8f};
 inline constexpr float kDoorWidth = 0.9f;
 inline constexpr float kDoorHeight = 2.1f;
 
@@ -30,9 +30,11 @@ inline constexpr glm::vec3 kStandingShotPos{0.0f, 1.72f, -2.75f};
 inline constexpr glm::vec3 kStandingShotTarget{-0.1f, 1.2f, 0.9f};
 inline constexpr glm::vec3 kSeatedShotPos{0.0f, 1.52f, -2.05f};
 inline constexpr glm::vec3 kSeatedShotTarget{0.0f, 0.98f, 0.95f};
-inline constexpr glm::vec3 kSalonShotPos{1.35f, 2.25f, -3.35f};
-inline constexpr glm::vec3 kSalonShotTarget{-0.1f, 1.15f, 1.2f};
-inline constexpr float kSalonFieldOfView = 52.0f;
+// The salon screen covers the lower half of the view, so its shot looks down on the room and
+// keeps the back wall, where the decorations go, in the upper half.
+inline constexpr glm::vec3 kSalonShotPos{0.55f, 2.45f, -3.1f};
+inline constexpr glm::vec3 kSalonShotTarget{-0.05f, 0.55f, 1.7f};
+inline constexpr float kSalonFieldOfView = 58.0f;
 
 // The play stage: the hand of a level lies here (palm down, fingers towards +z), far from the salon.
 inline constexpr glm::vec3 kPlayStage{0.0f, 0.0f, 40.0f};

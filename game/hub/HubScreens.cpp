@@ -41,7 +41,7 @@ using Icon = UiSprites::Icon;
 // Sort orders of the canvases (higher draws on top).
 constexpr int kHubOrder = 10;
 constexpr int kScreenOrder = 20;
-constexpr int kHeaderOrder = 30;
+constexpr int kHeaderOrder = 45;  // the coins stay readable over the popups
 constexpr int kPopupOrder = 40;
 constexpr int kFadeOrder = 50;
 
@@ -430,7 +430,7 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
     Label(title, UiKit::Text("salon_title", "Decorate your salon"),
           LabelStyle{.size = 64, .color = Palette::White, .outline = Palette::MintDark, .outlineWidth = 4, .shadow = true});
 
-    auto& sheet = Element("sheet", &screen.transform(), {0.5f, 0}, {1000, 760}, {0, 40});
+    auto& sheet = Element("sheet", &screen.transform(), {0.5f, 0}, {1000, 640}, {0, 150});
     auto& sheetImg = UiKit::Panel(sheet, Palette::Cream, 70, true);
     sheetImg.borderWidth = 8;
     sheetImg.borderColor = Palette::PinkLight;
@@ -443,7 +443,8 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
 
     auto& back = Element("btn_back", &screen.transform(), {0, 1}, {136, 136}, {40, -48});
     UiKit::OnClick(UiKit::IconButton(back, UiSprites::Get(Icon::Close), Palette::PinkDark), [&ui] { ui._OnBackClicked(); });
-    auto& newDay = Element("btn_startNewDay", &sheet.transform(), {0.5f, 0}, {600, 150}, {0, 40});
+    // Over the sheet's lower edge, so the sheet needs no room for it when it is hidden.
+    auto& newDay = Element("btn_startNewDay", &sheet.transform(), {0.5f, 0}, {600, 150}, {0, -100});
     auto& newDayButton = UiKit::ButtonFace(newDay, Palette::Pink, 75);
     auto& day = Fill("Day", newDay.transform().Find("face"), {30, 30, 8, 8});
     Label(day, "", LabelStyle{.size = 70, .color = Palette::White, .outline = Palette::PinkDark, .outlineWidth = 4, .shadow = true});

@@ -56,21 +56,26 @@ protected:
 
 TEST_F(CameraManagerTest, EachOperationTurnsOneShotOffAndAnotherOn) {
     struct Case {
-        void (CameraManager::*op)();
+        std::function<void()> op;
         const char* off;
         const char* on;
     };
+    CameraManager& m = *cm;
     const Case cases[] = {
-        {&CameraManager::FilingCamera1, "cam1", "cam3"},          {&CameraManager::FilingCamera2, "cam3", "cam4"},
-        {&CameraManager::EndFiling, "cam4", "cam3"},              {&CameraManager::EndStencilPattern, "cam3", "cam1"},
-        {&CameraManager::EndStencilColor, "cam3", "cam5"},        {&CameraManager::CelebrationScreen, "cam5", "cam5_1"},
-        {&CameraManager::EndCelebrationCam, "cam5_1", "cam6"},    {&CameraManager::EndScoringCam, "cam6", "cam1"},
-        {&CameraManager::CharacterSittingCam, "character_cam1", "character_cam2"},
-        {&CameraManager::CharacterStandingCam, "character_cam2", "character_cam1"},
+        {[&] { m.FilingCamera1(); }, "cam1", "cam3"},
+        {[&] { m.FilingCamera2(); }, "cam3", "cam4"},
+        {[&] { m.EndFiling(); }, "cam4", "cam3"},
+        {[&] { m.EndStencilPattern(); }, "cam3", "cam1"},
+        {[&] { m.EndStencilColor(); }, "cam3", "cam5"},
+        {[&] { m.CelebrationScreen(); }, "cam5", "cam5_1"},
+        {[&] { m.EndCelebrationCam(); }, "cam5_1", "cam6"},
+        {[&] { m.EndScoringCam(); }, "cam6", "cam1"},
+        {[&] { m.CharacterSittingCam(); }, "character_cam1", "character_cam2"},
+        {[&] { m.CharacterStandingCam(); }, "character_cam2", "character_cam1"},
     };
     for (const Case& c : cases) {
         Only({c.off, "cam2"});
-        (cm->*c.op)();
+        c.op();
         EXPECT_EQ(Active(), std::string(c.on) < "cam2" ? std::string(c.on) + " cam2" : "cam2 " + std::string(c.on))
             << c.off << " -> " << c.on;
     }
@@ -125,11 +130,11 @@ TEST(BackgroundController, OnlyTheFirstControllerStaysAndItKeepsTheBannerHeight)
     auto rt = coretest::MakeRuntime();
     auto& first = engine::CreateGameObject("Background").AddComponent<BackgroundController>();
     EXPECT_EQ(BackgroundController::Instance(), &first);
-    auto& secondObj = engine::CreateGameObject("Background2");
-    secondObj.AddComponent<BackgroundController>();
+    engine::Handle<engine::GameObject> second(&engine::CreateGameObject("Background2"));
+    second->AddComponent<BackgroundController>();
     rt->Step();
     EXPECT_EQ(BackgroundController::Instance(), &first);
-    EXPECT_TRUE(secondObj.destroyRequested() || engine::FindObject("Background2") == nullptr);
+    EXPECT_FALSE(second);  // the second controller removed its own object
     VeskBanners::OnStatusChangeEvent().Raise(150);
     EXPECT_EQ(first.lastBannerHeight, 150);
 }

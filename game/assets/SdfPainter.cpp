@@ -146,7 +146,13 @@ std::vector<uint8_t> Canvas::ToRgba8() const {
 }
 
 std::shared_ptr<engine::Sprite> Canvas::ToSprite(float pixelsPerUnit) const {
-    auto rgba = ToRgba8();
+    // The canvas paints top row first; sprites take their pixels bottom row first.
+    auto top = ToRgba8();
+    std::vector<uint8_t> rgba(top.size());
+    const size_t row = static_cast<size_t>(mWidth) * 4;
+    for (int y = 0; y < mHeight; ++y)
+        std::copy_n(top.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(mHeight - 1 - y) * row));
     return engine::Sprite::FromPixels(mWidth, mHeight, rgba.data(),
                                       engine::SpriteOptions{.pixelsPerUnit = pixelsPerUnit, .smooth = true, .mipmaps = true});
 }

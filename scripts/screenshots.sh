@@ -3,6 +3,7 @@
 #   hub.png           a returning player's hub with the customer seated and asking
 #   confirmation.png  the exit confirmation after the back key
 #   salon.png         the salon screen, reached with the salon button
+#   video.png         the simulated rewarded video (--ads video) after a tap on the VIP offer
 # Each picture comes from its own run on a fresh data folder holding a returning player's record
 # (level 5, 240 coins). Runs are seeded, so the same build gives the same pictures.
 # Usage: scripts/screenshots.sh [output-folder]
@@ -32,5 +33,11 @@ scripts/play.sh --headless --seed 7 --data-dir "$work/confirmation" --script "$w
 prepare "$work/salon"
 scripts/play.sh --headless --seed 7 --data-dir "$work/salon" --tap 7.0 0.213 0.899 \
     --seconds 9.6 --screenshot "$out/salon.png" --at 9.4
+
+# A VIP level with simulated videos: the VIP offer's video button is centred, 22% up from the bottom.
+mkdir -p "$work/video"
+printf '%s\n' '{"progress":"{\"currentLevel\":5,\"currency\":240,\"isVipLevel\":true}"}' > "$work/video/prefs.json"
+scripts/play.sh --headless --seed 7 --ads video --data-dir "$work/video" --tap 7.0 0.5 0.776 \
+    --seconds 8.2 --screenshot "$out/video.png" --at 8
 
 echo "screenshots written to $out"

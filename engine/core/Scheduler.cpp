@@ -154,17 +154,13 @@ bool Scheduler::Advance(Running& r) {
 
 void Scheduler::Tick() {
     // Timers existing now run; timers added by a callback wait for the next tick.
-    size_t timerCount = mTimers.size();
+    std::vector<std::pair<double, uint64_t>> due;  // (due time, id), earliest first
+    due.reserve(mTimers.size());
+    for (const Timer& t : mTimers) due.emplace_back(t.due, t.id);
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<uint64_t> ids;
-    ids.reserve(timerCount);
-    for (size_t i = 0; i < timerCount; ++i) ids.push_back(mTimers[i].id);
-    std::stable_sort(ids.begin(), ids.end(), [&](uint64_t a, uint64_t b) {
-        auto find = [&](uint64_t id) {
-            for (auto& t : mTimers) if (t.id == id) return t.due;
-            return 0.0;
-        };
-        return find(a) < find(b);
-    });
+    ids.reserve(due.size());
+    for (auto& d : due) ids.push_back(d.second);
     for (uint64_t id : ids) {
         for (int guard = 0; guard < 1000; ++guard) {
             auto it = std::find_if(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.id == id; });

@@ -69,6 +69,7 @@ uniform vec4 uMaskST;
 uniform vec4 uMaskChannel;
 uniform int uMaskInvert;
 uniform vec2 uTexel;         // 1 / size
+uniform int uPadPass;        // 1 while drawing the padding rings: only texels outside the islands
 
 float Falloff(float d) {
     if (d >= uRadius) return 0.0;
@@ -109,7 +110,7 @@ vec4 Blurred(vec2 uv, vec4 here) {
     for (int y = -2; y <= 2; ++y) {
         for (int x = -2; x <= 2; ++x) {
             vec2 o = vec2(float(x), float(y)) * uBlurStep * uTexel;
-            float w = exp(-float(x * x + y * y) / 4.5) * texture(uCoverage, uv + o).r;
+            float w = exp(-float(x * x + y * y) / 4.5) * step(0.25, texture(uCoverage, uv + o).r);
             sum += texture(uSource, uv + o) * w;
             wsum += w;
         }
@@ -119,6 +120,8 @@ vec4 Blurred(vec2 uv, vec4 here) {
 
 void main() {
     vec2 uv = gl_FragCoord.xy * uTexel;
+    // Coverage is 1 inside the islands (painted by the exact pass) and 0.5 on their padding.
+    if (uPadPass == 1 && texture(uCoverage, uv).r > 0.75) discard;
     float k = 1.0;
     if (uShape == 0) k = SphereWeight(vWorld);
     else if (uShape == 1) k = DecalWeight(vWorld, vNormal);
@@ -149,7 +152,8 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+uniform float uValue;
+void main() { fragColor = vec4(uValue); }
 )";
 
 // A full-surface triangle from gl_VertexID.
@@ -257,17 +261,26 @@ bool BindTarget(RenderTexture& t) {
     return true;
 }
 
-// Draws the submesh into the bound target: the padding rings first, the exact pass last.
-void DrawWithPadding(const ShaderProgram& p, GpuMesh& mesh, int submesh, glm::vec2 texel, int padding) {
+void DrawOnce(const MeshDraw& d) {
+    if (d.subset) d.subset->Draw();
+    else d.mesh->Draw(d.submesh);
+}
+
+// Draws the mesh into the bound target: the padding rings first, the exact pass last.
+void DrawWithPadding(const ShaderProgram& p, const MeshDraw& d, glm::vec2 texel, int padding) {
     static const glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (int ring = std::clamp(padding, 0, 4); ring >= 1; --ring) {
-        for (const glm::vec2& d : kDirs) {
-            p.SetVec2("uOffset", d * texel * 2.0f * static_cast<float>(ring));
-            mesh.Draw(submesh);
+        for (const glm::vec2& dir : kDirs) {
+            p.SetVec2("uOffset", dir * texel * 2.0f * static_cast<float>(ring));
+            p.SetInt("uPadPass", 1);
+            p.SetFloat("uValue", 0.5f);
+            DrawOnce(d);
         }
     }
     p.SetVec2("uOffset", glm::vec2(0.0f));
-    mesh.Draw(submesh);
+    p.SetInt("uPadPass", 0);
+    p.SetFloat("uValue", 1.0f);
+    DrawOnce(d);
 }
 
 void CopyRect(RenderTexture& from, RenderTexture& to, glm::ivec4 r) {
@@ -277,6 +290,61 @@ void CopyRect(RenderTexture& from, RenderTexture& to, glm::ivec4 r) {
 }
 
 }  // namespace
+
+TriangleSubset::~TriangleSubset() {
+    if (gl::Alive(mContext)) {
+        if (mVao) glDeleteVertexArrays(1, &mVao);
+        if (mEbo) glDeleteBuffers(1, &mEbo);
+    }
+}
+
+bool TriangleSubset::Prepare(const GpuMesh& mesh, const std::vector<uint32_t>& indices) {
+    uint64_t ctx = gl::Current();
+    if (!ctx || !mesh.Valid()) return false;
+    GLint prevVao = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
+    if (!gl::Alive(mContext) || !mVao) {
+        mContext = ctx;
+        glGenVertexArrays(1, &mVao);
+        glGenBuffers(1, &mEbo);
+        mMesh = nullptr;
+    }
+    glBindVertexArray(mVao);
+    // The mesh's buffers keep their names for its life; point at them again only when the mesh changed.
+    if (mMesh != &mesh || mMeshVao != mesh.vao || mHasNormal != mesh.hasNormal || mHasUV != mesh.hasUV) {
+        mMesh = &mesh;
+        mMeshVao = mesh.vao;
+        mHasNormal = mesh.hasNormal;
+        mHasUV = mesh.hasUV;
+        auto attach = [](unsigned buffer, int attrib, int components, bool on) {
+            if (!on) {
+                glDisableVertexAttribArray(attrib);
+                return;
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glEnableVertexAttribArray(attrib);
+            glVertexAttribPointer(attrib, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+        };
+        attach(mesh.buffers[0], VertexAttrib::Position, 3, true);
+        attach(mesh.buffers[1], VertexAttrib::Normal, 3, mesh.hasNormal);
+        attach(mesh.buffers[2], VertexAttrib::UV, 2, mesh.hasUV);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mEbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(static_cast<GLuint>(prevVao));
+    mCount = static_cast<int>(indices.size());
+    return true;
+}
+
+void TriangleSubset::Draw() const {
+    if (!mVao || mCount == 0 || !gl::Alive(mContext)) return;
+    if (!mHasNormal) glVertexAttrib3f(VertexAttrib::Normal, 0.0f, 1.0f, 0.0f);
+    if (!mHasUV) glVertexAttrib2f(VertexAttrib::UV, 0.0f, 0.0f);
+    glBindVertexArray(mVao);
+    glDrawElements(GL_TRIANGLES, mCount, GL_UNSIGNED_INT, nullptr);
+}
 
 bool PaintGpuAvailable() { return Get() != nullptr; }
 
@@ -313,12 +381,12 @@ bool GpuBuildCoverage(const PaintTargets& t, GpuMesh& mesh, int submesh, int pad
     p->coverage->SetMat4("uModel", glm::mat4(1.0f));
     p->coverage->SetMat3("uNormalMatrix", glm::mat3(1.0f));
     glm::vec2 texel(1.0f / t.coverage->width(), 1.0f / t.coverage->height());
-    DrawWithPadding(*p->coverage, mesh, submesh, texel, padding);
+    DrawWithPadding(*p->coverage, MeshDraw{&mesh, submesh, nullptr}, texel, padding);
     return true;
 }
 
-bool GpuPaint(const PaintTargets& t, GpuMesh& mesh, int submesh, const glm::mat4& model, const BrushOp& op,
-              glm::ivec4 rect, int padding) {
+bool GpuPaint(const PaintTargets& t, const MeshDraw& draw, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+              int padding) {
     Programs* p = Get();
     if (!p || !t.texture || !t.scratch || !t.original || !t.coverage) return false;
     const int w = t.texture->width(), h = t.texture->height();
@@ -382,7 +450,7 @@ bool GpuPaint(const PaintTargets& t, GpuMesh& mesh, int submesh, const glm::mat4
             CopyRect(*t.texture, *t.scratch, copy);
             BindTarget(*t.texture);
         }
-        DrawWithPadding(b, mesh, submesh, texel, padding);
+        DrawWithPadding(b, draw, texel, padding);
     }
     return true;
 }

@@ -47,6 +47,34 @@ struct PaintTargets {
     RenderTexture* coverage = nullptr;  // 1 where the mesh covers
 };
 
+// The few triangles of a mesh a brush can reach, drawn from the mesh's own vertex buffers with
+// an index list of their own, so a stamp costs its neighbourhood and not the whole mesh.
+class TriangleSubset {
+public:
+    TriangleSubset() = default;
+    TriangleSubset(const TriangleSubset&) = delete;
+    TriangleSubset& operator=(const TriangleSubset&) = delete;
+    ~TriangleSubset();
+    // Points at the mesh's vertex buffers and uploads the indices (three per triangle).
+    bool Prepare(const GpuMesh& mesh, const std::vector<uint32_t>& indices);
+    void Draw() const;
+
+private:
+    unsigned mVao = 0, mEbo = 0;
+    uint64_t mContext = 0;
+    const GpuMesh* mMesh = nullptr;
+    unsigned mMeshVao = 0;
+    int mCount = 0;
+    bool mHasNormal = false, mHasUV = false;
+};
+
+// What to rasterise: a submesh of a mesh, or a subset of its triangles.
+struct MeshDraw {
+    GpuMesh* mesh = nullptr;
+    int submesh = 0;
+    const TriangleSubset* subset = nullptr;  // when set, drawn instead of the submesh
+};
+
 // True when painting can run on the GPU now (a GL context and the programs build).
 bool PaintGpuAvailable();
 // Starts a texture: `source` sampled with scale/offset when given, else filled with `color`
@@ -55,8 +83,8 @@ bool GpuInitialise(const PaintTargets& t, Texture* source, glm::vec2 scale, glm:
 // Marks the texels the submesh covers (with padding) in the coverage texture.
 bool GpuBuildCoverage(const PaintTargets& t, GpuMesh& mesh, int submesh, int padding);
 // Applies one brush operation to the texels inside `rect` (x0, y0, x1, y1 in texels, exclusive).
-bool GpuPaint(const PaintTargets& t, GpuMesh& mesh, int submesh, const glm::mat4& model, const BrushOp& op,
-              glm::ivec4 rect, int padding);
+bool GpuPaint(const PaintTargets& t, const MeshDraw& draw, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+              int padding);
 // Copies `from` into `to` (same size).
 bool GpuCopy(RenderTexture& from, RenderTexture& to);
 // Fills the texture with a colour (straight alpha in, premultiplied stored).

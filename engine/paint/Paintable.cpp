@@ -129,7 +129,9 @@ Bounds Paintable::worldBounds() {
     return Bounds::FromMinMax(box.lo, box.hi).Transformed(transform().localToWorldMatrix());
 }
 
-bool Paintable::UvRectNear(const Bounds& worldBox, int submesh, glm::vec4& rect) {
+bool Paintable::TrianglesNear(const Bounds& worldBox, int submesh, std::vector<uint32_t>& indices,
+                              glm::vec4& rect) {
+    indices.clear();
     Refresh();
     if (mBvh.empty() || !mMesh || mMesh->uv.size() != mMesh->vertices.size()) return false;
     // The world box as a box in the mesh's own space (around its eight corners).
@@ -141,6 +143,7 @@ bool Paintable::UvRectNear(const Bounds& worldBox, int submesh, glm::vec4& rect)
     mBvh.Overlapping(box, [&](uint32_t tri) {
         if (submesh >= 0 && mTriangleSubmesh[tri] != submesh) return true;
         for (int k = 0; k < 3; ++k) {
+            indices.push_back(mIndices[tri * 3 + k]);
             glm::vec2 uv = mMesh->uv[mIndices[tri * 3 + k]];
             lo = glm::min(lo, uv);
             hi = glm::max(hi, uv);

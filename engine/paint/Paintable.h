@@ -41,9 +41,10 @@ public:
     bool Raycast(const Ray& ray, float maxDistance, PaintHit& hit);
     // The world box around the mesh as drawn (blend shapes included).
     Bounds worldBounds();
-    // The texture-coordinate rectangle (min u, min v, max u, max v) of the submesh's triangles
-    // touching a world box; false when none does (submesh -1: every submesh).
-    bool UvRectNear(const Bounds& worldBox, int submesh, glm::vec4& rect);
+    // The triangles of a submesh (-1: every submesh) whose boxes touch a world box: their vertex
+    // indices (three each) and the texture-coordinate rectangle around them (min u, min v, max u,
+    // max v). False when none does.
+    bool TrianglesNear(const Bounds& worldBox, int submesh, std::vector<uint32_t>& indices, glm::vec4& uvRect);
 
     // Every enabled paintable, in the order they were enabled.
     static const std::vector<Paintable*>& all();

@@ -19,6 +19,9 @@ namespace {
 constexpr int kMaxSize = 4096;
 }
 
+PaintableTexture::PaintableTexture() = default;
+PaintableTexture::~PaintableTexture() = default;
+
 Paintable* PaintableTexture::paintable() const { return gameObject().GetComponent<Paintable>(); }
 
 void PaintableTexture::SetSize(int w, int h) {
@@ -83,12 +86,14 @@ void PaintableTexture::Deactivate() {
     mScratch.reset();
     mOriginal.reset();
     mCoverage.reset();
+    mSubset.reset();
     mSourceTexture.reset();
     mActivated = false;
     mGpuReady = false;
 }
 
 void PaintableTexture::OnDestroy() {
+    mSubset.reset();
     mTexture.reset();
     mScratch.reset();
     mOriginal.reset();
@@ -142,6 +147,7 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
     if (!g) return false;
     const int w = mTexture->width(), h = mTexture->height();
     glm::ivec4 rect(0, 0, w, h);
+    detail::MeshDraw draw{g, slot, nullptr};
     if (op.shape != detail::BrushOp::Shape::Everywhere) {
         // Only the texels of triangles the brush can reach can change.
         Bounds box;
@@ -152,12 +158,15 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
         box.extents += glm::vec3(reach);
         glm::vec4 uv;
         Paintable* p = paintable();
-        if (!p || !p->UvRectNear(box, slot, uv)) return false;
+        if (!p || !p->TrianglesNear(box, slot, mNear, uv)) return false;
+        if (!mSubset) mSubset = std::make_unique<detail::TriangleSubset>();
+        if (!mSubset->Prepare(*g, mNear)) return false;
+        draw.subset = mSubset.get();
         int pad = std::clamp(padding, 0, 4) + 1;
         rect = glm::ivec4(static_cast<int>(std::floor(uv.x * w)) - pad, static_cast<int>(std::floor(uv.y * h)) - pad,
                           static_cast<int>(std::ceil(uv.z * w)) + pad, static_cast<int>(std::ceil(uv.w * h)) + pad);
     }
-    if (!detail::GpuPaint({mTexture.get(), mScratch.get(), mOriginal.get(), mCoverage.get()}, *g, slot,
+    if (!detail::GpuPaint({mTexture.get(), mScratch.get(), mOriginal.get(), mCoverage.get()}, draw,
                           transform().localToWorldMatrix(), op, rect, padding))
         return false;
     ++mPaintCount;

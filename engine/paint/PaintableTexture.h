@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Bitmap.h"
@@ -19,6 +20,7 @@ namespace engine {
 class Paintable;
 namespace detail {
 struct BrushOp;
+class TriangleSubset;
 }
 
 class PaintableTexture : public Component {
@@ -50,7 +52,7 @@ public:
 
     // The painted texture (nullptr before activation).
     const std::shared_ptr<RenderTexture>& texture() const { return mTexture; }
-    // Which texels the mesh covers (red 1 inside the islands and their padding), made at activation.
+    // Which texels the mesh covers (red 1 inside the islands, 0.5 on their padding, 0 elsewhere).
     const std::shared_ptr<RenderTexture>& coverage() const { return mCoverage; }
     // The Paintable of this object (nullptr when missing).
     Paintable* paintable() const;
@@ -60,6 +62,8 @@ public:
     // Painter internals: applies one brush operation (false when nothing could be painted).
     bool Apply(const detail::BrushOp& op);
 
+    PaintableTexture();
+    ~PaintableTexture() override;
     void OnDestroy() override;
 
 private:
@@ -69,6 +73,8 @@ private:
     bool mActivated = false;
     bool mGpuReady = false;
     std::shared_ptr<RenderTexture> mTexture, mScratch, mOriginal, mCoverage;
+    std::unique_ptr<detail::TriangleSubset> mSubset;
+    std::vector<uint32_t> mNear;  // indices of the triangles the last brush could reach
     std::shared_ptr<Texture> mSourceTexture;  // the material's texture at activation
     glm::vec2 mSourceScale{1.0f}, mSourceOffset{0.0f};
     uint64_t mPaintCount = 0;

@@ -113,7 +113,14 @@ bool HitScreen::ScreenLine(glm::vec2 from, glm::vec2 to, bool raiseFirst) {
 }
 
 void HitScreen::Update() {
-    if (!Input::GetPointer() || (ignoreWhileOverUi && Ui::IsPointerOverUi())) {
+    if (!Input::GetPointer()) {
+        mPressOverUi = false;
+        EndStroke();
+        return;
+    }
+    const bool overUi = ignoreWhileOverUi && Ui::IsPointerOverUi();
+    if (Input::GetPointerDown()) mPressOverUi = overUi;
+    if (overUi || mPressOverUi) {
         EndStroke();
         return;
     }

@@ -56,7 +56,8 @@ public:
 
     Handle<Camera> camera;      // none: engine::Camera::main() each frame
     float maxDistance = std::numeric_limits<float>::infinity();
-    bool ignoreWhileOverUi = true;  // no paint while the pointer is over the 2D interface
+    // No paint while the pointer is over the 2D interface, nor for a press that began over it.
+    bool ignoreWhileOverUi = true;
 
     // Paints one stamp where a screen point (game-view pixels from the bottom left) meets a
     // paintable; false when it meets none.
@@ -74,6 +75,7 @@ private:
     Camera* ActiveCamera() const;
     bool ScreenLine(glm::vec2 from, glm::vec2 to, bool raiseFirst);
     bool mStroking = false;
+    bool mPressOverUi = false;
     glm::vec2 mLastScreen{0.0f};
 };
 

@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "PaintFixture.h"
+#include "engine/ui/Ui.h"
 
 using namespace engine;
 using painttest::GlPaint;
@@ -241,4 +242,44 @@ TEST(PaintWithoutGl, HitsAreReportedAndNothingFails) {
     EXPECT_TRUE(tex.activated()) << "the first paint activates the texture";
     EXPECT_TRUE(tex.ReadPixels().empty());
     EXPECT_EQ(tex.paintCount(), 0u);
+}
+
+// A press on the 2D interface is the interface's: the screen hitter ignores it, even after the
+// finger slides off the interface, until the next press.
+TEST(PaintWithoutGl, PressesThatBeginOverTheInterfaceDoNotPaint) {
+    RunConfig cfg{.headless = true, .width = 180, .height = 320, .render = false};
+    Runtime rt(cfg, CreatePlatform(cfg));
+    UiSystem::Install(rt);
+    auto& canvasGo = CreateGameObject("Canvas");
+    canvasGo.AddComponent<Canvas>();
+    RectTransform& panel = CreateUiObject("Panel", &canvasGo.transform());
+    panel.CenterIn({4000, 4000}, {0, 0});
+    panel.gameObject().AddComponent<Image>();
+
+    auto& camGo = CreateGameObject("Main Camera");
+    camGo.tag = "MainCamera";
+    camGo.transform().SetPosition({0, 0, -3});
+    Camera& cam = camGo.AddComponent<Camera>();
+    auto& go = CreateGameObject("Nail");
+    go.AddComponent<MeshRenderer>(std::make_shared<Mesh>(ProceduralMesh::Quad()), std::make_shared<Material>("Unlit"));
+    go.AddComponent<Paintable>();
+    go.AddComponent<PaintableTexture>();
+    auto& tool = CreateGameObject("Tool");
+    tool.AddComponent<HitScreen>();
+    tool.AddComponent<PaintSphere>().radius = 0.05f;
+    HitLog log(HitScreen::HitPainted);
+    glm::vec2 p(cam.WorldToScreenPoint({0, 0, 0}));
+
+    rt.QueuePointer({PointerEvent::Kind::Press, p});
+    rt.Step();
+    EXPECT_TRUE(log.hits.empty()) << "over the panel";
+    panel.gameObject().SetActive(false);
+    rt.QueuePointer({PointerEvent::Kind::Move, p + glm::vec2(2, 0)});
+    rt.Step();
+    EXPECT_TRUE(log.hits.empty()) << "the press began over the panel";
+    rt.QueuePointer({PointerEvent::Kind::Release, p});
+    rt.Step();
+    rt.QueuePointer({PointerEvent::Kind::Press, p});
+    rt.Step();
+    EXPECT_EQ(log.hits.size(), 1u) << "a new press on the nail paints";
 }

@@ -20,6 +20,13 @@ enum class PaintBlend {
     Restore,        // texel moves back towards the texture's state at activation, by opacity * k
 };
 
+// Where a PaintableTexture's texels live and are painted.
+enum class PaintBackend {
+    Auto,  // the GPU when the run has a GL context, else the CPU
+    Gpu,   // a render texture painted by small shaders
+    Cpu,   // a CPU picture painted texel by texel (uploaded as a texture when there is GL)
+};
+
 // A texture a painter paints through: the brush weight is multiplied by one channel of it,
 // sampled at the painted texel's texture coordinate moved by scale and offset.
 struct PaintMask {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/paint/PaintCpu.h"
 #include "engine/paint/PaintGpu.h"
 #include "engine/paint/Paintable.h"
 #include "engine/render/GlContext.h"
@@ -24,6 +25,11 @@ PaintableTexture::~PaintableTexture() = default;
 
 Paintable* PaintableTexture::paintable() const { return gameObject().GetComponent<Paintable>(); }
 
+std::shared_ptr<Texture> PaintableTexture::texture() const {
+    if (mTexture) return mTexture;
+    return mCpuTexture;
+}
+
 void PaintableTexture::SetSize(int w, int h) {
     w = std::clamp(w, 1, kMaxSize);
     h = std::clamp(h, 1, kMaxSize);
@@ -36,21 +42,39 @@ void PaintableTexture::SetSize(int w, int h) {
     MakeTextures();
 }
 
+void PaintableTexture::ReleaseTextures() {
+    mSubset.reset();
+    mTexture.reset();
+    mScratch.reset();
+    mOriginal.reset();
+    mCoverage.reset();
+    mCpuTexture.reset();
+    mCpu.reset();
+    mReady = false;
+}
+
 void PaintableTexture::MakeTextures() {
-    RenderTextureDesc d{.width = std::clamp(width, 1, kMaxSize), .height = std::clamp(height, 1, kMaxSize),
-                        .format = RenderTextureFormat::RGBA8, .filter = filter, .wrap = WrapMode::Clamp};
-    mTexture = RenderTexture::Create(d);
-    mScratch = RenderTexture::Create(d);
-    mOriginal = RenderTexture::Create(d);
-    RenderTextureDesc cov = d;
-    cov.filter = FilterMode::Point;
-    mCoverage = RenderTexture::Create(cov);
-    mGpuReady = false;
+    ReleaseTextures();
+    width = std::clamp(width, 1, kMaxSize);
+    height = std::clamp(height, 1, kMaxSize);
     mPaintCount = 0;
-    if (MeshRenderer* r = gameObject().GetComponent<MeshRenderer>()) {
-        if (auto m = r->material(slot)) m->SetTexture(property, mTexture);
+    if (mBackend == PaintBackend::Gpu) {
+        RenderTextureDesc d{.width = width, .height = height, .format = RenderTextureFormat::RGBA8, .filter = filter,
+                            .wrap = WrapMode::Clamp};
+        mTexture = RenderTexture::Create(d);
+        d.filter = FilterMode::Bilinear;  // the copies are read as the CPU twin reads them
+        mScratch = RenderTexture::Create(d);
+        mOriginal = RenderTexture::Create(d);
+        d.filter = FilterMode::Point;
+        mCoverage = RenderTexture::Create(d);
+    } else {
+        mCpu = std::make_unique<detail::CpuTargets>();
+        mCpuTexture = std::make_shared<Texture2D>(width, height, TextureOptions{.filter = filter});
     }
-    EnsureGpu();
+    if (MeshRenderer* r = gameObject().GetComponent<MeshRenderer>()) {
+        if (auto m = r->material(slot)) m->SetTexture(property, texture());
+    }
+    Ready();
 }
 
 void PaintableTexture::Activate() {
@@ -69,6 +93,9 @@ void PaintableTexture::Activate() {
     // The painted texture is laid out in the mesh's own texture coordinates.
     m->SetTextureScale(property, glm::vec2(1.0f));
     m->SetTextureOffset(property, glm::vec2(0.0f));
+    mBackend = backend;
+    if (mBackend == PaintBackend::Auto)
+        mBackend = detail::PaintGpuAvailable() ? PaintBackend::Gpu : PaintBackend::Cpu;
     mActivated = true;
     MakeTextures();
 }
@@ -82,93 +109,129 @@ void PaintableTexture::Deactivate() {
             m->SetTextureOffset(property, mSourceOffset);
         }
     }
-    mTexture.reset();
-    mScratch.reset();
-    mOriginal.reset();
-    mCoverage.reset();
-    mSubset.reset();
+    ReleaseTextures();
     mSourceTexture.reset();
     mActivated = false;
-    mGpuReady = false;
+    mBackend = PaintBackend::Auto;
 }
 
-void PaintableTexture::OnDestroy() {
-    mSubset.reset();
-    mTexture.reset();
-    mScratch.reset();
-    mOriginal.reset();
-    mCoverage.reset();
+void PaintableTexture::OnDestroy() { ReleaseTextures(); }
+
+bool PaintableTexture::Ready() {
+    if (!mActivated) return false;
+    return mBackend == PaintBackend::Gpu ? ReadyGpu() : ReadyCpu();
 }
 
-bool PaintableTexture::EnsureGpu() {
-    if (!mActivated || !mTexture) return false;
+bool PaintableTexture::ReadyGpu() {
     MeshRenderer* r = gameObject().GetComponent<MeshRenderer>();
-    if (!r || !r->mesh || !detail::PaintGpuAvailable()) return false;
+    if (!mTexture || !r || !r->mesh || !detail::PaintGpuAvailable()) return false;
     detail::PaintTargets t{mTexture.get(), mScratch.get(), mOriginal.get(), mCoverage.get()};
-    if (!mGpuReady || !mTexture->IsCreated()) {
+    if (!mReady || !mTexture->IsCreated()) {
         if (!detail::GpuInitialise(t, mSourceTexture.get(), mSourceScale, mSourceOffset, color)) return false;
-        mGpuReady = true;
+        mReady = true;
         mCoverageMesh = 0;
     }
-    detail::GpuMesh* g = r->blendedGpu();
-    if (!g) return false;
     // Coverage follows the mesh's texture coordinates, which change only with the mesh itself.
     if (mCoverageMesh != r->mesh->version() || !mCoverage->IsCreated()) {
-        if (!detail::GpuBuildCoverage(t, *g, slot, padding)) return false;
+        detail::GpuMesh* g = r->blendedGpu();
+        if (!g || !detail::GpuBuildCoverage(t, *g, slot, padding)) return false;
         mCoverageMesh = r->mesh->version();
     }
     return true;
 }
 
+bool PaintableTexture::ReadyCpu() {
+    MeshRenderer* r = gameObject().GetComponent<MeshRenderer>();
+    if (!mCpu || !r || !r->mesh) return false;
+    if (!mReady) {
+        detail::CpuInitialise(*mCpu, width, height, mSourceTexture.get(), mSourceScale, mSourceOffset, color);
+        mReady = true;
+        mCoverageMesh = 0;
+        PushCpuPixels();
+    }
+    if (mCoverageMesh != r->mesh->version()) {
+        const std::vector<uint32_t>& tris = r->mesh->GetTriangles(slot);
+        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &tris};
+        detail::CpuBuildCoverage(*mCpu, m, padding);
+        mCoverageMesh = r->mesh->version();
+    }
+    return true;
+}
+
+void PaintableTexture::PushCpuPixels() {
+    if (mCpu && mCpuTexture) mCpuTexture->SetPixels(mCpu->texture.rgba.data());
+}
+
 void PaintableTexture::Clear(glm::vec4 fill) {
     if (!mActivated) Activate();
-    if (!EnsureGpu()) return;
-    detail::GpuFill(*mTexture, fill);
+    if (!Ready()) return;
+    if (mBackend == PaintBackend::Gpu) {
+        detail::GpuFill(*mTexture, fill);
+    } else {
+        detail::CpuFill(mCpu->texture, fill);
+        PushCpuPixels();
+    }
     ++mPaintCount;
 }
 
 void PaintableTexture::Clear() {
     if (!mActivated) Activate();
-    if (!EnsureGpu()) return;
-    detail::GpuCopy(*mOriginal, *mTexture);
+    if (!Ready()) return;
+    if (mBackend == PaintBackend::Gpu) {
+        detail::GpuCopy(*mOriginal, *mTexture);
+    } else {
+        mCpu->texture = mCpu->original;
+        PushCpuPixels();
+    }
     ++mPaintCount;
 }
 
 Bitmap PaintableTexture::ReadPixels() {
-    if (!EnsureGpu()) return {};
+    if (!Ready()) return {};
+    if (mBackend == PaintBackend::Cpu) return mCpu->texture;
     return mTexture->ReadPixels();
 }
 
 bool PaintableTexture::Apply(const detail::BrushOp& op) {
     if (!mActivated) Activate();
-    if (!EnsureGpu()) return false;
+    if (!Ready()) return false;
     MeshRenderer* r = gameObject().GetComponent<MeshRenderer>();
-    detail::GpuMesh* g = r->blendedGpu();
-    if (!g) return false;
-    const int w = mTexture->width(), h = mTexture->height();
+    const int w = width, h = height;
     glm::ivec4 rect(0, 0, w, h);
-    detail::MeshDraw draw{g, slot, nullptr};
-    if (op.shape != detail::BrushOp::Shape::Everywhere) {
+    const bool everywhere = op.shape == detail::BrushOp::Shape::Everywhere;
+    if (!everywhere) {
         // Only the texels of triangles the brush can reach can change.
-        Bounds box;
         if (op.segments.empty()) return false;
-        box = Bounds::FromMinMax(op.segments.front(), op.segments.front());
+        Bounds box = Bounds::FromMinMax(op.segments.front(), op.segments.front());
         for (const glm::vec3& p : op.segments) box.Encapsulate(p);
         float reach = op.shape == detail::BrushOp::Shape::Decal ? std::max(op.radius, op.depth) : op.radius;
         box.extents += glm::vec3(reach);
         glm::vec4 uv;
         Paintable* p = paintable();
         if (!p || !p->TrianglesNear(box, slot, mNear, uv)) return false;
-        if (!mSubset) mSubset = std::make_unique<detail::TriangleSubset>();
-        if (!mSubset->Prepare(*g, mNear)) return false;
-        draw.subset = mSubset.get();
         int pad = std::clamp(padding, 0, 4) + 1;
         rect = glm::ivec4(static_cast<int>(std::floor(uv.x * w)) - pad, static_cast<int>(std::floor(uv.y * h)) - pad,
                           static_cast<int>(std::ceil(uv.z * w)) + pad, static_cast<int>(std::ceil(uv.w * h)) + pad);
     }
-    if (!detail::GpuPaint({mTexture.get(), mScratch.get(), mOriginal.get(), mCoverage.get()}, draw,
-                          transform().localToWorldMatrix(), op, rect, padding))
-        return false;
+    const glm::mat4& model = transform().localToWorldMatrix();
+    if (mBackend == PaintBackend::Gpu) {
+        detail::GpuMesh* g = r->blendedGpu();
+        if (!g) return false;
+        detail::MeshDraw draw{g, slot, nullptr};
+        if (!everywhere) {
+            if (!mSubset) mSubset = std::make_unique<detail::TriangleSubset>();
+            if (!mSubset->Prepare(*g, mNear)) return false;
+            draw.subset = mSubset.get();
+        }
+        if (!detail::GpuPaint({mTexture.get(), mScratch.get(), mOriginal.get(), mCoverage.get()}, draw, model, op,
+                              rect, padding))
+            return false;
+    } else {
+        const std::vector<uint32_t>& tris = everywhere ? r->mesh->GetTriangles(slot) : mNear;
+        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &tris};
+        detail::CpuPaint(*mCpu, m, model, op, rect, padding);
+        PushCpuPixels();
+    }
     ++mPaintCount;
     return true;
 }

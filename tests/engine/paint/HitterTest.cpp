@@ -1,13 +1,13 @@
 // Hitters: where the pointer or a pair of points meets a paintable mesh, what gets painted, and
-// the world points their hit notifications carry. The GL cases are skipped without GL; the last
-// case runs without GL on purpose.
+// the world points their hit notifications carry. Run on both backends; the last cases run
+// without GL on purpose.
 #include <glm/gtc/quaternion.hpp>
 
 #include "PaintFixture.h"
 #include "engine/ui/Ui.h"
 
 using namespace engine;
-using painttest::GlPaint;
+using Hitters = painttest::Painting;
 using painttest::Texel;
 
 namespace {
@@ -27,7 +27,9 @@ void ExpectNear(glm::vec3 a, glm::vec3 b, float tol, const char* what) {
 
 }  // namespace
 
-TEST_F(GlPaint, AScreenHitPaintsTheTexelUnderThePointerAndReportsItsWorldPoint) {
+PAINT_ON_BOTH_BACKENDS(Hitters);
+
+TEST_P(Hitters, AScreenHitPaintsTheTexelUnderThePointerAndReportsItsWorldPoint) {
     struct Case {
         const char* name;
         glm::vec3 position, euler, scale;
@@ -68,7 +70,7 @@ TEST_F(GlPaint, AScreenHitPaintsTheTexelUnderThePointerAndReportsItsWorldPoint) 
     EXPECT_TRUE(log.hits.empty());
 }
 
-TEST_F(GlPaint, AFastPointerStrokeIsPaintedWithoutGaps) {
+TEST_P(Hitters, AFastPointerStrokeIsPaintedWithoutGaps) {
     PaintableTexture& tex = MakeQuad(64);
     auto [hitter, brush] = MakeTool(glm::vec4(0, 0, 1, 1), 0.03f);
     HitLog log(HitScreen::HitPainted);
@@ -97,7 +99,7 @@ TEST_F(GlPaint, AFastPointerStrokeIsPaintedWithoutGaps) {
     EXPECT_EQ(log.hits.size(), painted) << "a disabled hitter does not paint";
 }
 
-TEST_F(GlPaint, HitBetweenPaintsWhereTheSegmentCrossesTheSurface) {
+TEST_P(Hitters, HitBetweenPaintsWhereTheSegmentCrossesTheSurface) {
     PaintableTexture& tex = MakeQuad(64);
     auto [hitter, brush] = MakeTool<HitBetween>(glm::vec4(0, 1, 0, 1), 0.04f);
     auto& top = CreateGameObject("Start");
@@ -136,7 +138,7 @@ TEST_F(GlPaint, HitBetweenPaintsWhereTheSegmentCrossesTheSurface) {
     EXPECT_EQ(Texel(img, {0.5f, 0.5f}), glm::vec4(1));
 }
 
-TEST_F(GlPaint, HitPositionPaintsWhereItsObjectGoes) {
+TEST_P(Hitters, HitPositionPaintsWhereItsObjectGoes) {
     PaintableTexture& tex = MakeQuad(64);
     auto [hitter, brush] = MakeTool<HitPosition>(glm::vec4(1, 0, 1, 1), 0.05f);
     hitter->transform().SetPosition({-0.2f, 0, 0});
@@ -152,7 +154,7 @@ TEST_F(GlPaint, HitPositionPaintsWhereItsObjectGoes) {
     EXPECT_EQ(tex.paintCount(), before);
 }
 
-TEST_F(GlPaint, ActivationPaintsACopyOfTheMaterialAndClearGoesBack) {
+TEST_P(Hitters, ActivationPaintsACopyOfTheMaterialAndClearGoesBack) {
     auto shared = std::make_shared<Material>("Unlit");
     uint8_t green[4] = {0, 255, 0, 255};
     auto start = Texture2D::FromPixels(1, 1, green);
@@ -187,6 +189,7 @@ TEST_F(GlPaint, ActivationPaintsACopyOfTheMaterialAndClearGoesBack) {
     // The painted texture is what the camera sees on the quad.
     tex.Clear({1, 0, 0, 1});
     rt->Step();
+    if (!drawing()) return;
     Bitmap frame = Renderer::Current()->gameView().ReadPixels();
     glm::vec2 centre = ScreenOf({0, 0, 0});
     glm::u8vec4 seen = frame.Pixel(static_cast<int>(centre.x), static_cast<int>(centre.y));
@@ -197,11 +200,12 @@ TEST_F(GlPaint, ActivationPaintsACopyOfTheMaterialAndClearGoesBack) {
 
     tex.paintable()->Deactivate();
     EXPECT_EQ(renderer.sharedMaterial()->mainTexture(), start);
+    EXPECT_EQ(tex.activeBackend(), PaintBackend::Auto);
     EXPECT_EQ(renderer.sharedMaterial()->GetTextureScale("_MainTex"), glm::vec2(2.0f));
     EXPECT_EQ(tex.texture(), nullptr);
 }
 
-TEST_F(GlPaint, BlendShapesMoveWhereTheMeshIsHit) {
+TEST_P(Hitters, BlendShapesMoveWhereTheMeshIsHit) {
     Mesh m = ProceduralMesh::Quad();
     // The key shape pushes the quad 1 unit away from the camera.
     m.AddBlendShape("Push", std::vector<glm::vec3>(m.vertices.size(), glm::vec3(0, 0, 1)));
@@ -219,8 +223,8 @@ TEST_F(GlPaint, BlendShapesMoveWhereTheMeshIsHit) {
     EXPECT_EQ(Texel(tex.ReadPixels(), {0.5f, 0.5f}), glm::vec4(1, 0, 0, 1)) << "the moved surface is painted";
 }
 
-// Without a GL context nothing is painted, but hits are still found and reported.
-TEST(PaintWithoutGl, HitsAreReportedAndNothingFails) {
+// Without a GL context textures are painted on the CPU, and hits are found and reported as ever.
+TEST(PaintWithoutGl, TexturesArePaintedOnTheCpu) {
     RunConfig cfg{.headless = true, .width = 180, .height = 320, .render = false};
     Runtime rt(cfg, CreatePlatform(cfg));
     auto& camGo = CreateGameObject("Main Camera");
@@ -233,15 +237,23 @@ TEST(PaintWithoutGl, HitsAreReportedAndNothingFails) {
     auto& tex = go.AddComponent<PaintableTexture>();
     auto& tool = CreateGameObject("Tool");
     tool.AddComponent<HitScreen>();
-    tool.AddComponent<PaintDecal>().radius = 0.05f;
+    auto& decal = tool.AddComponent<PaintDecal>();
+    decal.radius = 0.05f;
+    decal.color = {0, 0, 1, 1};
+    tex.color = {1, 1, 1, 1};
     HitLog log(HitScreen::HitPainted);
     rt.QueuePointer({PointerEvent::Kind::Press, glm::vec2(cam.WorldToScreenPoint({0.2f, 0.1f, 0}))});
     rt.Step();
     ASSERT_EQ(log.hits.size(), 1u);
     ExpectNear(log.hits[0].point, {0.2f, 0.1f, 0}, 0.01f, "hit");
     EXPECT_TRUE(tex.activated()) << "the first paint activates the texture";
-    EXPECT_TRUE(tex.ReadPixels().empty());
-    EXPECT_EQ(tex.paintCount(), 0u);
+    EXPECT_EQ(tex.activeBackend(), PaintBackend::Cpu);
+    EXPECT_EQ(tex.paintCount(), 1u);
+    Bitmap img = tex.ReadPixels();
+    ASSERT_EQ(img.width, 512);
+    EXPECT_EQ(painttest::Texel(img, {0.7f, 0.6f}), glm::vec4(0, 0, 1, 1)) << "painted under the hit";
+    EXPECT_EQ(painttest::Texel(img, {0.3f, 0.6f}), glm::vec4(1)) << "and not elsewhere";
+    EXPECT_EQ(go.GetComponent<MeshRenderer>()->sharedMaterial()->mainTexture(), tex.texture());
 }
 
 // A press on the 2D interface is the interface's: the screen hitter ignores it, even after the

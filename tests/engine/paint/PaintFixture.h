@@ -1,10 +1,12 @@
-// Shared set-up for the paint tests: a headless run that draws off-screen (skipped when the
-// machine has no GL), a camera looking along +z at a paintable quad, and texel helpers.
+// Shared set-up for the paint tests, run once per backend: a headless run that draws off-screen
+// (the GPU case is skipped when the machine has no GL; the CPU case then runs without drawing), a
+// camera looking along +z at a paintable quad, and texel helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Core.h"
 #include "engine/paint/Paint.h"
@@ -19,13 +21,24 @@ inline glm::vec4 Texel(const engine::Bitmap& img, glm::vec2 uv) {
     return glm::vec4(p) / 255.0f;
 }
 
-class GlPaint : public ::testing::Test {
+// Test names for the backends.
+inline std::string BackendName(const ::testing::TestParamInfo<engine::PaintBackend>& info) {
+    return info.param == engine::PaintBackend::Gpu ? "Gpu" : "Cpu";
+}
+
+class Painting : public ::testing::TestWithParam<engine::PaintBackend> {
 protected:
     void SetUp() override {
         cfg = engine::RunConfig{.headless = true, .width = 180, .height = 320, .render = true};
         rt = std::make_unique<engine::Runtime>(cfg, engine::CreatePlatform(cfg));
-        if (!rt->platform().HasGraphics()) GTEST_SKIP() << "no GL on this machine";
-        engine::Renderer::Install(*rt);
+        if (!rt->platform().HasGraphics()) {
+            if (GetParam() == engine::PaintBackend::Gpu) GTEST_SKIP() << "no GL on this machine";
+            rt.reset();
+            cfg.render = false;
+            rt = std::make_unique<engine::Runtime>(cfg, engine::CreatePlatform(cfg));
+        } else {
+            engine::Renderer::Install(*rt);
+        }
         engine::Log::StartCapture();
         auto& camGo = engine::CreateGameObject("Main Camera");
         camGo.tag = "MainCamera";
@@ -43,6 +56,7 @@ protected:
         go.AddComponent<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)), mat);
         go.AddComponent<engine::Paintable>();
         auto& tex = go.AddComponent<engine::PaintableTexture>();
+        tex.backend = GetParam();
         tex.SetSize(size, size);
         tex.color = start;
         return tex;
@@ -68,9 +82,17 @@ protected:
     void Move(glm::vec2 p) { rt->QueuePointer({engine::PointerEvent::Kind::Move, p}); }
     void Release(glm::vec2 p) { rt->QueuePointer({engine::PointerEvent::Kind::Release, p}); }
 
+    // True when frames are drawn (the run has GL).
+    bool drawing() const { return cfg.render; }
+
     engine::RunConfig cfg;
     std::unique_ptr<engine::Runtime> rt;
     engine::Camera* camera = nullptr;
 };
 
 }  // namespace painttest
+
+// Runs a suite of TEST_P cases once on the GPU and once on the CPU.
+#define PAINT_ON_BOTH_BACKENDS(Suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(engine::PaintBackend::Gpu, engine::PaintBackend::Cpu), \
+                             painttest::BackendName)

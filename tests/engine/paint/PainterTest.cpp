@@ -1,12 +1,12 @@
 // Brushes on a paintable quad, checked texel by texel after a read-back: where a stroke paints,
 // how hardness shapes its edge, the blend modes, masks, decals against thin objects, and a
-// brush across a texture seam. Skipped on machines without GL.
+// brush across a texture seam. Run on both backends.
 #include <cmath>
 
 #include "PaintFixture.h"
 
 using namespace engine;
-using painttest::GlPaint;
+using Painters = painttest::Painting;
 using painttest::Texel;
 
 namespace {
@@ -26,7 +26,9 @@ int CountBetween(const Bitmap& img, int row, float lo, float hi) {
 
 }  // namespace
 
-TEST_F(GlPaint, ALineChangesTheTexelsAlongItOnly) {
+PAINT_ON_BOTH_BACKENDS(Painters);
+
+TEST_P(Painters, ALineChangesTheTexelsAlongItOnly) {
     PaintableTexture& tex = MakeQuad(64);
     auto [hit, brush] = MakeTool(glm::vec4(1, 0, 0, 1), 0.05f);
     brush->PaintLine(OnQuad({0.2f, 0.5f}), OnQuad({0.8f, 0.5f}), {0, 0, -1});
@@ -45,7 +47,7 @@ TEST_F(GlPaint, ALineChangesTheTexelsAlongItOnly) {
     EXPECT_TRUE(Graphics::CheckErrors("paint test"));
 }
 
-TEST_F(GlPaint, HardnessSoftensTheEdge) {
+TEST_P(Painters, HardnessSoftensTheEdge) {
     PaintableTexture& tex = MakeQuad(128, {0, 0, 0, 1});
     auto [hit, brush] = MakeTool(glm::vec4(1, 0, 0, 1), 0.25f);
     const int row = 64;  // through the stamp's centre
@@ -69,7 +71,7 @@ TEST_F(GlPaint, HardnessSoftensTheEdge) {
     }
 }
 
-TEST_F(GlPaint, PremultipliedPaintBlendsOverWhatIsThere) {
+TEST_P(Painters, PremultipliedPaintBlendsOverWhatIsThere) {
     PaintableTexture& tex = MakeQuad(32);
     auto [hit, brush] = MakeTool(glm::vec4(1, 0, 0, 1), 2.0f);  // covers the whole quad at full weight
     struct Case {
@@ -99,7 +101,7 @@ TEST_F(GlPaint, PremultipliedPaintBlendsOverWhatIsThere) {
     }
 }
 
-TEST_F(GlPaint, BlurSoftensAnEdgeWithinTheBrushOnly) {
+TEST_P(Painters, BlurSoftensAnEdgeWithinTheBrushOnly) {
     // Start from a texture whose left half is black and right half white.
     Bitmap halves{64, 64, std::vector<uint8_t>(64 * 64 * 4, 255)};
     for (int y = 0; y < 64; ++y)
@@ -129,7 +131,7 @@ TEST_F(GlPaint, BlurSoftensAnEdgeWithinTheBrushOnly) {
     EXPECT_NEAR(sumAfter, sumBefore, 0.03f * sumBefore);
 }
 
-TEST_F(GlPaint, AMaskLimitsPaintAndEraseDissolvesThroughIt) {
+TEST_P(Painters, AMaskLimitsPaintAndEraseDissolvesThroughIt) {
     PaintableTexture& tex = MakeQuad(32);
     // Mask: left half opaque, right half empty.
     uint8_t px[8] = {0, 0, 0, 255, 0, 0, 0, 0};
@@ -169,7 +171,7 @@ TEST_F(GlPaint, AMaskLimitsPaintAndEraseDissolvesThroughIt) {
     EXPECT_EQ(Texel(tex.ReadPixels(), {0.75f, 0.5f}), glm::vec4(1));
 }
 
-TEST_F(GlPaint, ADecalPaintsTheFacingSideOfAThinObjectASphereBoth) {
+TEST_P(Painters, ADecalPaintsTheFacingSideOfAThinObjectASphereBoth) {
     // Two quads 0.02 apart: the front faces the camera with texture u in 0..0.5, the back faces
     // away with u in 0.5..1.
     Mesh m;
@@ -195,7 +197,7 @@ TEST_F(GlPaint, ADecalPaintsTheFacingSideOfAThinObjectASphereBoth) {
     EXPECT_EQ(Texel(img, {0.75f, 0.5f}), glm::vec4(1, 0, 0, 1)) << "a sphere reaches through";
 }
 
-TEST_F(GlPaint, ABrushOnASeamPaintsBothIslandsAndTheirBorders) {
+TEST_P(Painters, ABrushOnASeamPaintsBothIslandsAndTheirBorders) {
     // Two quads side by side in the world, meeting at x = 0, whose texture islands lie apart:
     // the left quad in u 0.1..0.4, the right one in u 0.6..0.9.
     Mesh m;
@@ -219,4 +221,64 @@ TEST_F(GlPaint, ABrushOnASeamPaintsBothIslandsAndTheirBorders) {
     EXPECT_EQ(img.Pixel(88, 50), glm::u8vec4(255));
     // Between the islands, beyond the padding, nothing is painted.
     EXPECT_EQ(img.Pixel(50, 50), glm::u8vec4(255));
+}
+
+// The CPU twin paints what the GPU paints: the same strokes, blur and masked fill on a sphere
+// (curved, with a texture seam and poles) give the same texels on both, within rounding.
+TEST(PaintBackends, TheCpuAndTheGpuPaintTheSamePicture) {
+    RunConfig cfg{.headless = true, .width = 90, .height = 160, .render = true};
+    Runtime rt(cfg, CreatePlatform(cfg));
+    if (!rt.platform().HasGraphics()) GTEST_SKIP() << "no GL on this machine";
+    auto mesh = std::make_shared<Mesh>(ProceduralMesh::Sphere({.radius = 0.5f, .segments = 24, .rings = 12}));
+    PaintableTexture* textures[2];
+    const PaintBackend backends[2] = {PaintBackend::Gpu, PaintBackend::Cpu};
+    for (int i = 0; i < 2; ++i) {
+        auto& go = CreateGameObject("Ball");
+        go.transform().SetEulerAngles({10, 30, 0});
+        go.AddComponent<MeshRenderer>(mesh, std::make_shared<Material>("Unlit"));
+        go.AddComponent<Paintable>();
+        textures[i] = &go.AddComponent<PaintableTexture>();
+        textures[i]->backend = backends[i];
+        textures[i]->SetSize(96, 96);
+        textures[i]->color = {1, 0.9f, 0.9f, 1};
+        textures[i]->paintable()->Activate();
+    }
+    auto& tool = CreateGameObject("Tool");
+    auto& decal = tool.AddComponent<PaintDecal>();
+    decal.radius = 0.12f;
+    decal.hardness = 3.0f;
+    decal.color = {0.2f, 0.4f, 0.9f, 0.8f};
+    auto& sphere = tool.AddComponent<PaintSphere>();
+    sphere.radius = 0.15f;
+    sphere.hardness = 1.5f;
+    sphere.color = {0.9f, 0.2f, 0.3f, 1};
+    decal.Paint(PaintStroke{.points = {{-0.3f, 0.2f, -0.4f}, {0.0f, 0.3f, -0.4f}, {0.3f, 0.1f, -0.4f}},
+                            .normal = {0, 0, -1}});
+    sphere.PaintLine({0.5f, -0.3f, 0.0f}, {0.0f, -0.2f, 0.5f});  // across the back and the seam
+    decal.SetBlur(1.0f);
+    decal.radius = 0.25f;
+    decal.hardness = 1e6f;
+    decal.PaintAt({0, 0.2f, -0.45f}, {0, 0, -1});
+    uint8_t px[16] = {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255};
+    sphere.mask.texture = Texture2D::FromPixels(2, 2, px, {.filter = FilterMode::Point});
+    sphere.blend = PaintBlend::Erase;
+    sphere.opacity = 0.5f;
+    sphere.PaintEverywhere(*textures[0]->paintable());
+    sphere.PaintEverywhere(*textures[1]->paintable());
+
+    Bitmap gpu = textures[0]->ReadPixels(), cpu = textures[1]->ReadPixels();
+    ASSERT_EQ(gpu.rgba.size(), cpu.rgba.size());
+    int worst = 0, off = 0, changed = 0;
+    for (size_t i = 0; i < gpu.rgba.size(); ++i) {
+        int d = std::abs(int(gpu.rgba[i]) - int(cpu.rgba[i]));
+        worst = std::max(worst, d);
+        if (d > 2) ++off;
+    }
+    Bitmap start = textures[0]->ReadPixels();
+    textures[0]->Clear();
+    Bitmap clean = textures[0]->ReadPixels();
+    for (size_t i = 0; i < start.rgba.size(); ++i) changed += start.rgba[i] != clean.rgba[i];
+    EXPECT_GT(changed, 2000) << "the strokes changed a good part of the texture";
+    // Texels whose centre lies exactly on a triangle edge may fall to either side; allow a few.
+    EXPECT_LT(off, static_cast<int>(gpu.rgba.size() / 500)) << "worst difference " << worst;
 }

@@ -28,7 +28,7 @@ struct PaintScene {
     HitScreen* hitter = nullptr;
     Painter* painter = nullptr;
 
-    PaintScene(int size, float radius, bool blur) {
+    PaintScene(int size, float radius, bool blur, PaintBackend backend = PaintBackend::Gpu) {
         if (!rt.platform().HasGraphics()) return;
         Renderer::Install(rt);
         auto& cam = CreateGameObject("Main Camera");
@@ -40,6 +40,7 @@ struct PaintScene {
                                         std::make_shared<Material>("Lit"));
         nail.AddComponent<Paintable>();
         texture = &nail.AddComponent<PaintableTexture>();
+        texture->backend = backend;
         texture->SetSize(size, size);
         texture->paintable()->Activate();
         auto& tool = CreateGameObject("Brush");
@@ -104,6 +105,27 @@ void BM_BlurPass(benchmark::State& state) {
     state.SetLabel("blur passes");
 }
 BENCHMARK(BM_BlurPass)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same hit and blur painted by the CPU twin (what headless runs without GL use).
+void BM_ScreenHitPaintedOnCpu(benchmark::State& state) {
+    PaintScene s(static_cast<int>(state.range(0)), 0.04f, false, PaintBackend::Cpu);
+    if (!s.ok()) return state.SkipWithError("no GL");
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("hits");
+}
+BENCHMARK(BM_ScreenHitPaintedOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void BM_BlurPassOnCpu(benchmark::State& state) {
+    PaintScene s(static_cast<int>(state.range(0)), 0.2f, true, PaintBackend::Cpu);
+    if (!s.ok()) return state.SkipWithError("no GL");
+    int i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("blur passes");
+}
+BENCHMARK(BM_BlurPassOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 // The ray cast against the mesh alone (CPU).
 void BM_PaintableRaycast(benchmark::State& state) {

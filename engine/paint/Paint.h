@@ -19,7 +19,8 @@
 //      enable the hitter while painting (it paints in Update), disable it to stop.
 //   4. Listen to HitScreen::HitPainted / HitBetween::HitPainted to follow the hits (world point).
 //   5. texture.Clear() back to the clean surface; texture.ReadPixels() only to save or test.
-// Painting runs on the GPU; without a GL context hits are still found and raised, nothing is painted.
+// Painting runs on the GPU when the run has GL, else on the CPU with the same texels
+// (PaintableTexture::backend chooses; see docs/engine.md for how each paints).
 #pragma once
 
 #include "engine/paint/Hitters.h"

@@ -3,6 +3,7 @@
 #include "engine/paint/PaintCpu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -191,11 +192,11 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
               [&](int x, int y, glm::vec3, size_t, bool pad) { Store(cov, x, y, glm::vec4(pad ? 0.5f : 1.0f)); });
 }
 
-void CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
-              int padding) {
+glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+                    int padding) {
     const int w = t.texture.width, h = t.texture.height;
     rect = glm::clamp(rect, glm::ivec4(0), glm::ivec4(w, h, w, h));
-    if (rect.z <= rect.x || rect.w <= rect.y) return;
+    if (rect.z <= rect.x || rect.w <= rect.y) return glm::ivec4(0);
     // The texels the operation reads, as they were before it.
     int margin = static_cast<int>(std::ceil(op.blend == PaintBlend::Blur ? op.blurTexels : 0.0f)) + padding + 2;
     glm::ivec4 copy = glm::clamp(rect + glm::ivec4(-margin, -margin, margin, margin), glm::ivec4(0),
@@ -217,6 +218,14 @@ void CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const 
     const float amount = op.blend == PaintBlend::Blur ? std::max(op.strength, 0.0f) : std::clamp(op.opacity, 0.0f, 1.0f);
     const glm::vec4 weights = glm::clamp(op.weights, 0.0f, 1.0f);
     const float step = std::max(op.blurTexels, 0.0f) * 0.5f;
+    const int istep = static_cast<int>(std::lround(step));
+    const bool wholeStep = std::abs(step - static_cast<float>(istep)) < 1e-4f;
+    static const auto kTapWeight = [] {
+        std::array<float, 25> w{};
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) w[(j + 2) * 5 + (i + 2)] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
+        return w;
+    }();
     const glm::vec2 texel(1.0f / w, 1.0f / h);
     const auto& pos = *mesh.positions;
     const auto& nor = *mesh.normals;
@@ -252,10 +261,19 @@ void CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const 
                 float wsum = 0.0f;
                 for (int j = -2; j <= 2; ++j) {
                     for (int i = -2; i <= 2; ++i) {
-                        glm::vec2 o = glm::vec2(i, j) * step * texel;
-                        float wgt = std::exp(-static_cast<float>(i * i + j * j) / 4.5f) *
-                                    (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r >= 0.25f ? 1.0f : 0.0f);
-                        sum += Sample(t.scratch, uv + o, FilterMode::Bilinear, WrapMode::Clamp) * wgt;
+                        float wgt = kTapWeight[(j + 2) * 5 + (i + 2)];
+                        glm::vec4 c;
+                        if (wholeStep) {
+                            // Taps on texel centres: what the sampler returns is the texel itself.
+                            int tx = x + i * istep, ty = y + j * istep;
+                            if (Load(t.coverage, tx, ty).r < 0.25f) continue;
+                            c = Load(t.scratch, tx, ty);
+                        } else {
+                            glm::vec2 o = glm::vec2(i, j) * step * texel;
+                            if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
+                            c = Sample(t.scratch, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                        }
+                        sum += c * wgt;
                         wsum += wgt;
                     }
                 }
@@ -270,6 +288,7 @@ void CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const 
         }
         Store(t.texture, x, y, glm::mix(dst, result, weights));
     });
+    return rect;
 }
 
 }  // namespace engine::detail

@@ -36,8 +36,9 @@ struct CpuMesh {
 void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale, glm::vec2 offset, glm::vec4 color);
 // Marks covered texels 1 and their padding 0.5.
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding);
-// Applies one brush operation inside rect (x0, y0, x1, y1 in texels, exclusive).
-void CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+// Applies one brush operation inside rect (x0, y0, x1, y1 in texels, exclusive); returns the
+// rectangle that may have changed.
+glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
               int padding);
 // Fills with a straight-alpha colour (stored premultiplied).
 void CpuFill(Bitmap& image, glm::vec4 color);

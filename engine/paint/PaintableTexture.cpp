@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -162,6 +163,16 @@ void PaintableTexture::PushCpuPixels() {
     if (mCpu && mCpuTexture) mCpuTexture->SetPixels(mCpu->texture.rgba.data());
 }
 
+void PaintableTexture::PushCpuPixels(glm::ivec4 r) {
+    if (!mCpu || !mCpuTexture || r.z <= r.x || r.w <= r.y) return;
+    const int rw = r.z - r.x;
+    mRows.resize(static_cast<size_t>(rw) * (r.w - r.y) * 4);
+    for (int y = r.y; y < r.w; ++y)
+        std::memcpy(&mRows[static_cast<size_t>(y - r.y) * rw * 4],
+                    &mCpu->texture.rgba[(static_cast<size_t>(y) * width + r.x) * 4], static_cast<size_t>(rw) * 4);
+    mCpuTexture->SetPixels(r.x, r.y, rw, r.w - r.y, mRows.data());
+}
+
 void PaintableTexture::Clear(glm::vec4 fill) {
     if (!mActivated) Activate();
     if (!Ready()) return;
@@ -229,8 +240,7 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
     } else {
         const std::vector<uint32_t>& tris = everywhere ? r->mesh->GetTriangles(slot) : mNear;
         detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &tris};
-        detail::CpuPaint(*mCpu, m, model, op, rect, padding);
-        PushCpuPixels();
+        PushCpuPixels(detail::CpuPaint(*mCpu, m, model, op, rect, padding));
     }
     ++mPaintCount;
     return true;

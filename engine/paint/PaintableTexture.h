@@ -81,6 +81,7 @@ private:
     void MakeTextures();
     void ReleaseTextures();
     void PushCpuPixels();
+    void PushCpuPixels(glm::ivec4 rect);
 
     bool mActivated = false;
     bool mReady = false;
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<detail::CpuTargets> mCpu;
     std::unique_ptr<detail::TriangleSubset> mSubset;
     std::vector<uint32_t> mNear;  // indices of the triangles the last brush could reach
+    std::vector<uint8_t> mRows;   // the changed rectangle, handed to the CPU texture
     std::shared_ptr<Texture> mSourceTexture;  // the material's texture at activation
     glm::vec2 mSourceScale{1.0f}, mSourceOffset{0.0f};
     uint64_t mPaintCount = 0;

@@ -41,6 +41,7 @@ std::string Usage() {
            "  --seed N              fix the random source\n"
            "  --ads MODE            rewarded videos: instant (default), video, decline, unavailable\n"
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
+           "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -157,6 +158,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (v != "instant" && v != "video" && v != "decline" && v != "unavailable"))
                 return fail("--ads needs one of: instant, video, decline, unavailable");
             c.gameArgs.push_back("ads=" + v);
+        } else if (a == "--fluid") {
+            if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
+            c.gameArgs.push_back("fluid=" + v);
         } else if (a == "--language") {
             if (!value(v) || v.empty()) return fail("--language needs a language code");
             c.gameArgs.push_back("language=" + v);

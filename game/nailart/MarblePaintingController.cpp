@@ -274,10 +274,15 @@ void MarblePaintingAnimationController::Awake() {
         if (s == MarblePaintingSubState::Pouring) {
             if (fingerAnimator) fingerAnimator->SetTrigger("Await");
             mDipping = false;
-            if (finger) finger->SetLocalPosition(awaitPosition);
+            if (finger) {
+                finger->SetLocalPosition(awaitPosition);
+                // Out of the way while the player pours and stirs.
+                if (!fingerAnimator) finger->gameObject().SetActive(false);
+            }
         } else if (s == MarblePaintingSubState::Dipping) {
             if (fingerAnimator) fingerAnimator->SetTrigger("Dip");
             mDipping = !fingerAnimator;
+            if (finger) finger->gameObject().SetActive(true);
             mTouched = false;
             mTime = 0.0f;
         }

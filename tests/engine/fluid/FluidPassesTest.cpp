@@ -1,6 +1,9 @@
 // The frame of the fluid simulation as a backend sees it: buffers, kernel parameters, the order
 // of the passes, the grid on different screens and the needle's force.
 #include "FluidTestSupport.h"
+#include "engine/platform/CommandLine.h"
+
+#include <algorithm>
 
 using namespace engine;
 using namespace fluidtest;
@@ -214,4 +217,14 @@ TEST(FluidPasses, AFrameWithoutTimeMovesNothing) {
     r.fluid->Simulate(0.0f, 1.0);
     r.fluid->Simulate(NAN, 1.0);
     EXPECT_TRUE(r.ledger->calls.empty());
+}
+
+TEST(FluidOption, TheCommandLineChoosesTheBackend) {
+    auto cpu = ParseCommandLine({"--headless", "--fluid", "cpu"});
+    EXPECT_TRUE(cpu.error.empty());
+    EXPECT_NE(std::find(cpu.config.gameArgs.begin(), cpu.config.gameArgs.end(), "fluid=cpu"), cpu.config.gameArgs.end());
+    auto gpu = ParseCommandLine({"--fluid", "gpu"});
+    EXPECT_NE(std::find(gpu.config.gameArgs.begin(), gpu.config.gameArgs.end(), "fluid=gpu"), gpu.config.gameArgs.end());
+    EXPECT_FALSE(ParseCommandLine({"--fluid", "tpu"}).error.empty());
+    EXPECT_FALSE(ParseCommandLine({"--fluid"}).error.empty());
 }

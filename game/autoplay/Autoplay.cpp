@@ -1,6 +1,7 @@
 #include "game/autoplay/Autoplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +21,10 @@
 namespace {
 // Frames left between two gestures, so that screens can answer the last touch.
 constexpr int kCooldownFrames = 3;
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 Gesture Gesture::Tap(glm::vec2 at) {
@@ -86,7 +91,34 @@ void AutoplayDriver::AddPlayer(std::unique_ptr<AutoplayPlayer> player) { mPlayer
 
 void AutoplayDriver::Awake() {
     mRandom.seed(static_cast<std::mt19937::result_type>(seed));
-    if (auto* rt = engine::Runtime::Current()) rt->scene().DontDestroyOnLoad(gameObject());
+    mWallStart = WallSeconds();
+    if (auto* rt = engine::Runtime::Current()) {
+        rt->scene().DontDestroyOnLoad(gameObject());
+        mQuitting = rt->Quitting.Subscribe([this] { PrintSummary(); });
+    }
+}
+
+void AutoplayDriver::OnDestroy() {
+    PrintSummary();
+    mQuitting.Reset();
+}
+
+std::string AutoplayDriver::SummaryLine() const {
+    const engine::Runtime* rt = engine::Runtime::Current();
+    const double game = rt ? rt->time() : 0.0;
+    const double wall = std::max(WallSeconds() - mWallStart, 1e-6);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "autoplay: %d levels in %.1f game seconds (%.1f in levels), %d coins, %.1f wall seconds, %.0fx",
+                  mLevelsFinished, game, mGameSecondsInLevels, Progress::Instance().Currency(), wall, game / wall);
+    return line;
+}
+
+void AutoplayDriver::PrintSummary() {
+    if (mSummaryPrinted) return;
+    mSummaryPrinted = true;
+    std::printf("%s\n", SummaryLine().c_str());
+    std::fflush(stdout);
 }
 
 void AutoplayDriver::Update() {
@@ -119,6 +151,7 @@ void AutoplayDriver::WatchLevel() {
     } else if (!playing && mInLevel) {
         mInLevel = false;
         ++mLevelsFinished;
+        mGameSecondsInLevels += rt->time() - mLevelStart;
         char line[256];
         std::snprintf(line, sizeof line,
                       "autoplay: level %d (overall %d): %d phases, %d stars, %+d coins (%d in all), %.1f game seconds",

@@ -93,13 +93,18 @@ public:
     // Raised with the summary line of each finished level (also printed).
     engine::Event<const std::string&> LevelFinished;
     int levelsFinished() const { return mLevelsFinished; }
+    // The closing line printed when the run ends: levels, game seconds, wall seconds and their ratio.
+    std::string SummaryLine() const;
     // The player whose gesture runs now ("" when idle), for logs and tests.
     std::string_view activePlayer() const { return mActive; }
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    void PrintSummary();
+
     void WatchLevel();
     void PlayStep();
 
@@ -120,7 +125,11 @@ private:
     int32_t mStars = 0;
     int32_t mPhases = 0;
     int mLevelsFinished = 0;
+    double mGameSecondsInLevels = 0.0;
+    double mWallStart = 0.0;
+    bool mSummaryPrinted = false;
     engine::Subscriptions mSubscriptions;
+    engine::Subscription mQuitting;
 };
 
 // How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos

@@ -44,6 +44,8 @@ std::string Usage() {
            "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
+           "  --monkey              random touches, flicks, long holds, back keys and focus changes\n"
+           "  --record-input FILE   write every touch and back key of the session as a touch script\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -169,6 +171,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             int64_t levels = 0;
             if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");
             c.gameArgs.push_back("levels=" + std::to_string(levels));
+        } else if (a == "--monkey") {
+            c.gameArgs.push_back("monkey");
+        } else if (a == "--record-input") {
+            if (!value(v) || v.empty()) return fail("--record-input needs a file name");
+            c.recordInput = v;
         } else if (a == "--language") {
             if (!value(v) || v.empty()) return fail("--language needs a language code");
             c.gameArgs.push_back("language=" + v);

@@ -13,6 +13,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/Monkey.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -213,6 +214,8 @@ AutoplaySettings AutoplaySettings::FromArgs(const std::vector<std::string>& game
         if (arg == "autoplay") s.enabled = true;
         else if (arg.rfind("levels=", 0) == 0) s.levels = std::max(0, std::atoi(arg.c_str() + 7));
         else if (arg.rfind("autoplay-vip=", 0) == 0) s.vipTakeChance = std::clamp(std::atof(arg.c_str() + 13), 0.0, 1.0);
+        else if (arg == "monkey") s.monkey = true;
+        else if (arg.rfind("monkey-seconds=", 0) == 0) s.monkeySeconds = std::max(0.0, std::atof(arg.c_str() + 15));
     }
     return s;
 }
@@ -227,6 +230,23 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    if (settings.monkey) {
+        auto& monkey = go.AddComponent<Monkey>();
+        monkey.seed = settings.seed;
+        if (settings.enabled) {
+            // The monkey first, then autoplay takes over the level it left.
+            driver.SetEnabled(false);
+            go.SetActive(true);
+            auto* d = &driver;
+            auto* m = &monkey;
+            driver.Invoke("TakeOver", static_cast<float>(settings.monkeySeconds), [d, m] {
+                m->SetEnabled(false);
+                d->SetEnabled(true);
+            });
+            return driver;
+        }
+        driver.SetEnabled(false);
+    }
     go.SetActive(true);
     return driver;
 }

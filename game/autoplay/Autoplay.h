@@ -133,9 +133,13 @@ private:
 };
 
 // How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos
-// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer).
+// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer). "monkey" sends random
+// touches instead; with "autoplay" too, the monkey plays for "monkey-seconds=S" (default 30) and
+// then autoplay takes over.
 struct AutoplaySettings {
     bool enabled = false;
+    bool monkey = false;
+    double monkeySeconds = 30.0;
     int levels = 0;       // 0: no limit
     double vipTakeChance = 0.75;
     uint64_t seed = 1;
@@ -143,5 +147,6 @@ struct AutoplaySettings {
     static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);
 };
 
-// Makes the autoplay object with every step's player.
+// Makes the autoplay object with every step's player (and the monkey, when asked; with both,
+// the driver waits until the monkey's time is over).
 AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings);

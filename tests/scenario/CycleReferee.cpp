@@ -79,8 +79,9 @@ std::vector<std::string> RecordProblems(const ProgressData& r, const fs::path& d
     check(r.currency >= 0, "negative coins: " + std::to_string(r.currency));
     check(r.currentVipLevel >= 0, "negative VIP count");
     check(r.marble_paint_progress >= 1, "marble schedule below 1");
-    check(r.last_levelof_character_spawn >= 0 && r.last_levelof_character_spawn <= Config::TOTAL_LEVELS,
-          "customer spawn level outside the cycle");
+    // Each start of the game takes one off the last spawn level (so that a customer comes again),
+    // so it may fall below 0 when the game is opened repeatedly before the hub spawns anyone.
+    check(r.last_levelof_character_spawn <= Config::TOTAL_LEVELS, "customer spawn level past the cycle");
     for (int32_t stage : {r.interiorLevel, r.wallLevel, r.floorLevel}) check(stage >= 1, "salon stage below 1");
     // Tool ids by family: 1-based positions among the family's rows of the unlock table.
     int counts[3] = {0, 0, 0};

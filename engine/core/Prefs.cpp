@@ -83,7 +83,9 @@ std::string PrefStore::Serialize() const {
         if (auto* i = std::get_if<int>(&value)) root[key] = *i;
         else root[key] = std::get<std::string>(value);
     }
-    return root.dump();
+    // A string that is not UTF-8 (only code can set one; files are checked when read) is written
+    // with replacement characters instead of throwing out of the frame loop.
+    return root.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool PrefStore::WriteFile() {

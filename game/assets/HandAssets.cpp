@@ -96,17 +96,17 @@ Skeleton MakeSkeleton(HandPose pose) {
         -58.0f, 0.74f, 1.08f};
     s.fingers[static_cast<int>(Finger::Index)] = {
         {-2.35f, 1.45f, -0.35f}, {3.7f, 2.35f, 1.95f}, {0.98f, 0.88f, 0.8f, 0.72f},
-        {spread ? -9.0f : -3.5f, spread ? -9.0f : -3.0f, spread ? -8.0f : -2.5f}, {5.0f, 9.0f, 7.0f},
+        {spread ? -9.0f : -3.5f, spread ? -9.0f : -3.0f, spread ? -8.0f : -2.5f}, {3.5f, 6.0f, 4.0f},
         -6.0f, 0.64f};
     s.fingers[static_cast<int>(Finger::Middle)] = {
         {0.0f, 1.5f, 0.15f}, {4.05f, 2.6f, 2.05f}, {1.0f, 0.9f, 0.82f, 0.74f},
-        {0.0f, 0.0f, 0.0f}, {5.0f, 9.0f, 7.0f}, 0.0f, 0.66f};
+        {0.0f, 0.0f, 0.0f}, {3.0f, 5.0f, 3.0f}, 0.0f, 0.66f};
     s.fingers[static_cast<int>(Finger::Ring)] = {
         {2.18f, 1.45f, -0.25f}, {3.75f, 2.45f, 1.95f}, {0.95f, 0.86f, 0.78f, 0.7f},
-        {spread ? 9.0f : 3.5f, spread ? 9.0f : 3.0f, spread ? 8.0f : 2.5f}, {5.0f, 9.0f, 7.0f}, 5.0f, 0.62f};
+        {spread ? 9.0f : 3.5f, spread ? 9.0f : 3.0f, spread ? 8.0f : 2.5f}, {3.5f, 6.0f, 4.0f}, 5.0f, 0.62f};
     s.fingers[static_cast<int>(Finger::Pinky)] = {
         {4.15f, 1.3f, -1.35f}, {2.95f, 1.95f, 1.75f}, {0.82f, 0.74f, 0.68f, 0.62f},
-        {spread ? 19.0f : 9.0f, spread ? 18.0f : 8.0f, spread ? 16.0f : 7.0f}, {6.0f, 9.0f, 7.0f}, 10.0f, 0.54f};
+        {spread ? 19.0f : 9.0f, spread ? 18.0f : 8.0f, spread ? 16.0f : 7.0f}, {5.0f, 7.0f, 5.0f}, 10.0f, 0.54f};
     for (int f = 0; f < kFingerCount; ++f) {
         const FingerDef& d = s.fingers[f];
         vec3 p = d.base;

@@ -385,7 +385,7 @@ std::shared_ptr<engine::Mesh> NaturalNail() {
     {
         // Outline() takes the lock; build the short outline from the cached oval by hand.
         auto raw = ComputeOutline(NailShape::Oval);
-        for (auto& p : raw) p.y *= 0.78f;
+        for (auto& p : raw) p.x *= 0.95f, p.y *= 0.76f;
         o = raw;
     }
     float len = MaxZ(o);
@@ -406,8 +406,8 @@ std::shared_ptr<engine::Mesh> NaturalNail() {
 std::shared_ptr<engine::Material> NaturalNailMaterial() {
     auto m = std::make_shared<engine::Material>("Lit");
     m->name = "NaturalNail";
-    m->SetColor("_Color", Rgb(255, 208, 206));
-    m->SetFloat("_Glossiness", 0.82f);
+    m->SetColor("_Color", Rgb(255, 196, 204));
+    m->SetFloat("_Glossiness", 0.95f);
     return m;
 }
 

@@ -64,8 +64,8 @@ engine::Mesh Bunch(float length, float radius) {
 }
 
 engine::Mesh Handle() {
-    std::vector<vec2> p{{0.0f, 0.0f},   {0.125f, 0.0f}, {0.14f, 0.08f}, {0.15f, 0.16f}, {0.17f, 0.2f},
-                        {0.195f, 0.45f}, {0.2f, 0.75f}, {0.185f, 0.98f}, {0.12f, 1.1f}, {0.0f, 1.13f}};
+    std::vector<vec2> p{{0.0f, 0.0f},   {0.118f, 0.0f}, {0.128f, 0.08f}, {0.13f, 0.16f}, {0.138f, 0.22f},
+                        {0.15f, 0.5f}, {0.155f, 0.8f}, {0.145f, 1.0f}, {0.1f, 1.1f}, {0.0f, 1.13f}};
     return PM::Lathe({.profile = PM::SmoothOpenCurve(p, 4), .segments = 32, .creaseAngle = 50.0f});
 }
 
@@ -74,7 +74,7 @@ engine::Mesh Ferrule() {
 }
 
 engine::Mesh StickerDisc() {
-    engine::Mesh m = PM::Cylinder({.radiusTop = 0.13f, .radiusBottom = 0.13f, .height = 0.02f, .segments = 32, .bevel = 0.008f});
+    engine::Mesh m = PM::Cylinder({.radiusTop = 0.1f, .radiusBottom = 0.1f, .height = 0.02f, .segments = 32, .bevel = 0.008f});
     // Stand it up facing +z.
     PM::Transform(m, glm::mat4_cast(glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0))));
     return m;
@@ -124,7 +124,7 @@ ShapingBrush BuildShapingBrush(engine::Transform* parent) {
     part("ferrule", &root.transform(), Shared("brush_ferrule", Ferrule), Lit(Rgb(246, 206, 120), 0.85f, 0.8f),
          vec3(0.0f, kFerrule + 0.1f, 0.0f));
     b.sticker = &part("sticker", &root.transform(), Shared("brush_sticker", StickerDisc), StickerMaterial(Sticker::StickerA),
-                      vec3(0.0f, kFerrule + 0.78f, 0.19f));
+                      vec3(0.0f, kFerrule + 0.78f, 0.15f));
 
     // The bristles: bunches hang from the ferrule; each bunch's pivot has its local x along the
     // bristles (down), so that turning it about its local y and z bends the bunch.

@@ -37,9 +37,9 @@ using HandAssets::HandPose;
 using Palette::Rgb;
 namespace PM = engine::ProceduralMesh;
 
-// Centimetres of the hand to metres of the play stage: a hand 3.6 times life size, so that the
+// Centimetres of the hand to metres of the play stage: a hand about five times life size, so that the
 // nail being worked on fills about a quarter of the view's width.
-constexpr float kHandScale = 0.036f;
+constexpr float kHandScale = 0.048f;
 
 // The powdering tool's plane: one unit of the brush rig in nail units, the rig's height below the
 // nail, and the brush's bounds in rig units (across the nail, then from the tip end to the cuticle).
@@ -48,7 +48,7 @@ constexpr float kRigDrop = -5.25f;
 constexpr glm::vec2 kBrushHorizontal{-3.9f, 3.9f};
 constexpr glm::vec2 kBrushVertical{-9.8f, 1.6f};
 // The tin at rest, in front of the fingertip (nail units).
-constexpr vec3 kTinRest{0.0f, -1.9f, 6.9f};
+constexpr vec3 kTinRest{0.0f, -4.2f, 13.0f};
 constexpr float kTinScale = 4.2f;
 
 GameObject& Node(const std::string& name, Transform* parent, vec3 pos = vec3(0.0f)) {
@@ -270,7 +270,14 @@ void BuildPowderingStep(HandRoom& room, const HandAssets::SeatPose& seatWorld) {
     rig.transform().SetLocalScale(vec3(kRigUnit));
     GameObject& brushNode = Node("Brush", &rig.transform(), vec3(1.2f, MoveTool::_baseHeight, -1.5f));
     BrushAssets::ShapingBrush model = BrushAssets::BuildShapingBrush(&brushNode.transform());
-    model.root->transform().SetLocalScale(vec3(9.0f));
+    // The brush leans to the right of the view, so that its handle keeps clear of the nail; it
+    // still casts straight down from just above its tip.
+    model.root->transform().SetLocalScale(vec3(8.0f));
+    model.root->transform().SetLocalRotation(glm::angleAxis(glm::radians(32.0f), vec3(0, 0, 1)));
+    model.rayPoint->SetParent(&brushNode.transform(), false);
+    model.rayPoint->SetLocalPosition(vec3(0.0f, 2.0f, 0.0f));
+    model.rayPoint->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), vec3(1, 0, 0)));
+    model.rayPoint->SetLocalScale(vec3(1.0f));
     room.brush = &brushNode;
     room.toolRayCast = model.rayPoint;
 

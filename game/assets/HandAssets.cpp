@@ -326,7 +326,7 @@ NailSeat NailSeatOf(HandPose pose, Finger finger) {
     NailSeat seat;
     seat.forward = glm::normalize(topB - topA);
     seat.up = glm::normalize(up - seat.forward * glm::dot(up, seat.forward));
-    float cuticleBack = 0.78f + d.radius[3] * 0.1f;  // cm behind the tip centre
+    float cuticleBack = 0.95f + d.radius[3] * 0.1f;  // cm behind the tip centre
     seat.position = topB - seat.forward * cuticleBack;
     seat.halfWidth = d.nailHalfWidth;
     return seat;

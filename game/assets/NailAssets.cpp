@@ -285,7 +285,7 @@ struct Lcg {
 
 std::vector<vec2> NaturalOutline() {
     auto o = Outline(NailShape::Oval);
-    for (auto& p : o) p.y *= 0.78f;
+    for (auto& p : o) p.x *= 0.95f, p.y *= 0.86f;
     return o;
 }
 
@@ -327,7 +327,7 @@ std::shared_ptr<engine::Mesh> ChipMesh(int kind, float size) {
         float r = size * (0.78f + 0.3f * rng.Next());
         pts.push_back(vec2(std::cos(a), std::sin(a)) * r);
     }
-    engine::Mesh m = PM::Extrude({.outline = PM::SmoothClosedOutline(pts, 3), .depth = 0.07f, .bevel = 0.025f, .bevelSegments = 2});
+    engine::Mesh m = PM::Extrude({.outline = PM::SmoothClosedOutline(pts, 3), .depth = 0.04f, .bevel = 0.015f, .bevelSegments = 2});
     // The extrusion faces -z; lay it flat, facing up.
     PM::Transform(m, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
     slot = std::make_shared<engine::Mesh>(std::move(m));
@@ -385,7 +385,7 @@ std::shared_ptr<engine::Mesh> NaturalNail() {
     {
         // Outline() takes the lock; build the short outline from the cached oval by hand.
         auto raw = ComputeOutline(NailShape::Oval);
-        for (auto& p : raw) p.x *= 0.95f, p.y *= 0.76f;
+        for (auto& p : raw) p.x *= 0.95f, p.y *= 0.86f;
         o = raw;
     }
     float len = MaxZ(o);
@@ -441,15 +441,15 @@ engine::GameObject& BuildWornCover(engine::Transform* parent, int variant) {
     for (vec2 c : cells) {
         engine::GameObject& piece = engine::CreateGameObject("dirt_" + std::to_string(index), &root.transform());
         piece.tag = kDirtTag;
-        float h = BedHeight(c) + 0.1f + 0.015f * rng.Next();
-        // Follow the bed's slope across the finger.
+        float h = BedHeight(c) + 0.085f + 0.01f * rng.Next();
+        // Flat on the bed, following its slope across the finger and along the nail.
         float slope = std::atan(-0.60f * c.x);
         piece.transform().SetLocalPosition(vec3(c.x, h, c.y));
-        piece.transform().SetLocalRotation(glm::quat(vec3(0.0f, rng.Next() * 6.28f, 0.0f)) *
-                                           glm::quat(vec3(0.0f, 0.0f, slope)));
+        piece.transform().SetLocalRotation(glm::quat(vec3(0.0f, 0.0f, slope)) *
+                                           glm::quat(vec3(0.0f, rng.Next() * 6.28f, 0.0f)));
         float pick = rng.Next();
         auto mat = pick < 0.62f ? polish : (pick < 0.86f ? polishDark : grime);
-        piece.AddComponent<engine::MeshRenderer>(ChipMesh(index % 5, step * 0.62f), mat);
+        piece.AddComponent<engine::MeshRenderer>(ChipMesh(index % 5, step * 0.56f), mat);
         auto& body = piece.AddComponent<engine::Rigidbody>();
         body.isKinematic = true;
         auto& box = piece.AddComponent<engine::BoxCollider>();

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/BlobAutoplay.h"
+#include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/DippingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
 #include "game/flow/GameFlow.h"
@@ -196,6 +197,7 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
+    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
     go.SetActive(true);
     return driver;
 }

@@ -94,12 +94,16 @@ std::shared_ptr<engine::Mesh> Shared(const std::string& key, const std::function
     return slot;
 }
 
-// The jar's wall: an open cup with a thick rounded rim (outside and inside in one profile).
+// The jar's wall: the outside up to the rounded rim, and the inside (wall and floor) facing in.
 engine::Mesh JarWall() {
-    std::vector<vec2> p{{0.0f, 0.0f},   {0.44f, 0.0f},  {0.5f, 0.04f},  {0.5f, 0.5f},  {0.53f, 0.53f},
-                        {0.53f, 0.58f}, {0.5f, 0.61f},  {0.46f, 0.6f},  {0.45f, 0.56f}, {0.45f, 0.08f},
-                        {0.0f, 0.08f}};
-    return PM::Lathe({.profile = PM::SmoothOpenCurve(p, 3), .segments = 48, .creaseAngle = 60.0f});
+    std::vector<vec2> outside{{0.0f, 0.0f},   {0.44f, 0.0f},  {0.5f, 0.04f}, {0.5f, 0.5f}, {0.53f, 0.53f},
+                              {0.53f, 0.58f}, {0.5f, 0.61f},  {0.46f, 0.6f}, {0.45f, 0.56f}};
+    engine::Mesh outer = PM::Lathe({.profile = PM::SmoothOpenCurve(outside, 3), .segments = 48, .creaseAngle = 60.0f,
+                                    .capTop = false});
+    engine::Mesh inner = PM::Lathe({.profile = {{0.0f, 0.08f}, {0.45f, 0.08f}, {0.45f, 0.56f}}, .segments = 48,
+                                    .creaseAngle = 40.0f, .capTop = false});
+    PM::FlipFaces(inner);
+    return PM::Merge({{&outer}, {&inner}});
 }
 
 // The powder's surface inside the jar: a soft mound, with the hollow the finger leaves.

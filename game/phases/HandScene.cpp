@@ -48,7 +48,7 @@ constexpr float kRigDrop = -5.25f;
 constexpr glm::vec2 kBrushHorizontal{-3.9f, 3.9f};
 constexpr glm::vec2 kBrushVertical{-9.8f, 1.6f};
 // The tin at rest, in front of the fingertip (nail units).
-constexpr vec3 kTinRest{0.0f, -4.2f, 13.0f};
+constexpr vec3 kTinRest{0.0f, -2.9f, 13.5f};
 constexpr float kTinScale = 4.2f;
 
 GameObject& Node(const std::string& name, Transform* parent, vec3 pos = vec3(0.0f)) {
@@ -171,7 +171,7 @@ std::shared_ptr<const engine::AnimatorController> PowderingController() {
     idle->SetLength(1.0f);
 
     // The tin turns its opening to the finger, slides over the fingertip, and comes back.
-    const vec3 near = kTinRest + vec3(0.0f, 1.2f, -1.6f), over(0.0f, -0.75f, 2.7f);
+    const vec3 near = kTinRest + vec3(0.0f, 1.2f, -1.8f), over(0.0f, -0.75f, 2.7f);
     auto dip = std::make_shared<engine::AnimationClip>("Dip");
     dip->LocalPosition("PowderTin", {Keyframe<vec3>{0.0f, kTinRest, Ease::InOutSine}, Keyframe<vec3>{0.5f, near, Ease::OutCubic},
                                      Keyframe<vec3>{0.95f, over}, Keyframe<vec3>{1.45f, over, Ease::InOutSine},

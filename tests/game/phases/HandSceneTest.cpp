@@ -155,6 +155,15 @@ TEST(HandScenePictures, FiveFingersWornCoverAndFilingNail) {
     EXPECT_TRUE(game.Screenshot(std::filesystem::path(dir) / "filing_nail.png"));
     engine::Destroy(&filing);
 
+    engine::GameObject* step = scene.FindIncludingInactive("PowderingStep");
+    step->SetActive(true);
+    game.Wait(1.35);
+    EXPECT_TRUE(game.Screenshot(std::filesystem::path(dir) / "dip_turning.png"));
+    game.Wait(0.6);
+    EXPECT_TRUE(game.Screenshot(std::filesystem::path(dir) / "dip_over.png"));
+    game.Wait(2.0);
+    step->SetActive(false);
+
     hand1->SetActive(false);
     all->SetActive(true);
     all->GetComponent<AllFingersPosHandler>()->ShowShape(NailShape::Stiletto);

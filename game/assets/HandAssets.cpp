@@ -172,11 +172,12 @@ float HandField(const Skeleton& s, vec3 p) {
     return SmoothMin(palm, fingers, 1.0f);
 }
 
+// The field's direction of growth, from four samples on a tetrahedron.
 vec3 FieldGradient(const Skeleton& s, vec3 p) {
     const float e = 0.02f;
-    vec3 g(HandField(s, p + vec3(e, 0, 0)) - HandField(s, p - vec3(e, 0, 0)),
-           HandField(s, p + vec3(0, e, 0)) - HandField(s, p - vec3(0, e, 0)),
-           HandField(s, p + vec3(0, 0, e)) - HandField(s, p - vec3(0, 0, e)));
+    const vec3 a(1, -1, -1), b(-1, -1, 1), c(-1, 1, -1), d(1, 1, 1);
+    vec3 g = a * HandField(s, p + a * e) + b * HandField(s, p + b * e) + c * HandField(s, p + c * e) +
+             d * HandField(s, p + d * e);
     float l = glm::length(g);
     return l > 1e-8f ? g / l : vec3(0, 1, 0);
 }
@@ -190,11 +191,32 @@ engine::Mesh Mesh(const Skeleton& s) {
     const int ny = static_cast<int>(std::ceil((hi.y - lo.y) / h)) + 1;
     const int nz = static_cast<int>(std::ceil((hi.z - lo.z) / h)) + 1;
     auto at = [&](int i, int j, int k) { return (static_cast<size_t>(k) * ny + j) * nx + i; };
+    auto shaped = [&](vec3 p) {
+        float v = HandField(s, p);
+        v = std::max(v, -(p.y - (-0.35f)));
+        return std::max(v, -(p.z - (lo.z + h * 1.5f)));
+    };
+    // A coarse look first: fine points near a coarse sample far from the skin take its sign and
+    // skip the exact field (the field grows at most about as fast as the distance).
+    const int step = 4;
+    const int cx = (nx + step - 1) / step + 1, cy = (ny + step - 1) / step + 1, cz = (nz + step - 1) / step + 1;
+    std::vector<float> coarse(static_cast<size_t>(cx) * cy * cz);
+    for (int k = 0; k < cz; ++k)
+        for (int j = 0; j < cy; ++j)
+            for (int i = 0; i < cx; ++i)
+                coarse[(static_cast<size_t>(k) * cy + j) * cx + i] = shaped(lo + vec3(i, j, k) * (h * step));
+    const float safe = h * step * 1.6f;
     std::vector<float> field(static_cast<size_t>(nx) * ny * nz);
     for (int k = 0; k < nz; ++k)
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 vec3 p = lo + vec3(i, j, k) * h;
+                const int ci = (i + step / 2) / step, cj = (j + step / 2) / step, ck = (k + step / 2) / step;
+                const float near = coarse[(static_cast<size_t>(ck) * cy + cj) * cx + ci];
+                if (std::abs(near) > safe) {
+                    field[at(i, j, k)] = near;
+                    continue;
+                }
                 float v = HandField(s, p);
                 // The flat underside where the hand rests (the cushion hides it).
                 v = std::max(v, -(p.y - (-0.35f)));
@@ -230,10 +252,9 @@ engine::Mesh Mesh(const Skeleton& s) {
                     ++n;
                 }
                 vec3 p = lo + (vec3(i, j, k) + sum / static_cast<float>(n)) * h;
-                // One step onto the surface, then the surface's own normal.
-                float d = HandField(s, p);
+                // One step onto the surface, then the surface's own normal there.
                 vec3 g = FieldGradient(s, p);
-                if (p.y > -0.3f) p -= g * d;
+                if (p.y > -0.3f) p -= g * HandField(s, p);
                 cellVertex[at(i, j, k)] = mesh.vertexCount();
                 mesh.vertices.push_back(p);
                 mesh.normals.push_back(p.y > -0.3f ? FieldGradient(s, p) : vec3(0, -1, 0));

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/BlobShaping.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/MoveTool.h"
@@ -59,7 +60,14 @@ void PowderStepHandler::OnEnable() {
     for (auto* g : glitter)
         if (g) g->SetActive(false);
     if (tool) tool->SetLocalPosition(tool_startPos);
-    if (brush) brush->SetLocalPosition(brush_startPos);
+    if (brush) {
+        brush->SetLocalPosition(brush_startPos);
+        // The brush's mover keeps its own copy of the position: let it take the start again.
+        if (auto* mover = brush->gameObject().GetComponent<MoveTool>(); mover && mover->isActiveAndEnabled()) {
+            mover->SetEnabled(false);
+            mover->SetEnabled(true);
+        }
+    }
     if (marker) marker->SetLocalPosition(marker_startPos);
     if (sticker) {
         const int id = Progress::Instance().SelectedSticker();
@@ -240,6 +248,7 @@ void PowderingCamera::Awake() {
     _startingRotation = _transformCached->localEulerAngles();
     _targetRotation = _transformCached->localRotation();
     listeners += MoveTool::NormalizedPositionChanged().Subscribe([this](glm::vec2 uv) { OnBrushMoved(uv); });
+    listeners += StencilBrushPainter::ProgressChanged().Subscribe([this](float p) { OnStencilProgress(p); });
 }
 
 void PowderingCamera::OnDestroy() { listeners.Clear(); }

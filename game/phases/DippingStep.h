@@ -138,7 +138,7 @@ public:
     void OnBrushMoved(glm::vec2 uv);
     // Where it aims for the stencil brush's progress p (0..1).
     void OnStencilProgress(float p);
-    // Feeds the stencil brush's progress event (set by the scene wiring once that step exists).
+    // The brush's place and the stencil brush's progress, listened to from creation.
     engine::Subscriptions listeners;
 
     glm::vec3 startingRotation() const { return _startingRotation; }

@@ -13,6 +13,7 @@
 #include "game/assets/NailAssets.h"
 #include "game/assets/PowderAssets.h"
 #include "game/flow/PlayPhasesControl.h"
+#include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/BlobPrefabs.h"
 #include "game/phases/DippingStep.h"
 #include "game/phases/MoveTool.h"
@@ -102,6 +103,11 @@ TEST(HandSceneTest, TheShotLeansWithTheBrushWithinHalfADegreeAndOneDegree) {
         EXPECT_NEAR(e.x, c.euler.x, 0.02f);
         EXPECT_NEAR(e.y, c.euler.y, 0.02f);
     }
+    // The stencil brush's progress tips the shot by up to one and a half degrees.
+    StencilBrushPainter::ProgressChanged().Raise(1.0f);
+    coretest::StepSeconds(*rt, 4.0);
+    EXPECT_NEAR(shot.transform().localEulerAngles().x, 31.5f, 0.02f);
+    EXPECT_NEAR(shot.transform().localEulerAngles().y, 10.0f, 0.02f);
 }
 
 TEST(HandSceneTest, NightTakesTheSameHueAtValueOneTenthAndShowsTheGlow) {

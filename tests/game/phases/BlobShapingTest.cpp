@@ -232,6 +232,35 @@ TEST_F(BlobShapingTest, FromNinetyPercentTheBlobFinishesItselfWhileTheFingerIsDo
     EXPECT_EQ(finishedCount, 1);
 }
 
+TEST_F(BlobShapingTest, LiftingTheFingerStopsProgressReportsAndFlowBack) {
+    int reports = 0;
+    auto sub = ManipulateNailBlob::ProgressChanged().Subscribe([&](float) { ++reports; });
+    blob->OnDragStarted();
+    for (int i = 0; i < 10; ++i) blob->Step(1.0f / 60.0f);
+    EXPECT_EQ(reports, 10);
+    // A flow-back is pending when the finger lifts: nothing moves until the next drag.
+    blob->MovePoints(glm::vec3(0.0f), blob->_falloffCurve, 80.0f, 1.0f, 1.0f, false, true);
+    ASSERT_LT(blob->CalculatePercantage(), 0.6f);
+    input->IS_READY_TO_MOVE = true;
+    blob->_radius = 0.04f;
+    BrushAt({-0.1f, 0.95f});
+    blob->Manipulate({});
+    BrushAt({0.15f, 0.95f});
+    blob->Manipulate({});
+    ASSERT_GT(blob->retractionTimer(), 0.0f);
+    blob->OnDragEnded();
+    const float progress = blob->CalculatePercantage();
+    const float timer = blob->retractionTimer();
+    for (int i = 0; i < 60; ++i) blob->Step(1.0f / 60.0f);
+    EXPECT_EQ(reports, 10);
+    EXPECT_FLOAT_EQ(blob->CalculatePercantage(), progress);
+    EXPECT_FLOAT_EQ(blob->retractionTimer(), timer);
+    blob->OnDragStarted();
+    blob->Step(1.0f / 60.0f);
+    EXPECT_EQ(reports, 11);
+    EXPECT_LT(blob->CalculatePercantage(), progress);
+}
+
 TEST_F(BlobShapingTest, CompleteNailTakesTheExactTargetShape) {
     blob->_perlinPowerPerDistance = BlobCurve::Constant(1.0f);
     blob->_progressWaveCurve = BlobCurve::Constant(1.0f);

@@ -81,6 +81,11 @@ void PowderStepHandler::OnEnable() {
     isPowderSelected = false;
 }
 
+void PowderStepHandler::OnDisable() {
+    // The marker stands outside the step (it is sized in world units); it goes with the step.
+    if (marker) marker->gameObject().SetActive(false);
+}
+
 engine::Animator* PowderStepHandler::animator() const { return gameObject().GetComponent<engine::Animator>(); }
 
 ManipulateNailBlob* PowderStepHandler::blob() const {

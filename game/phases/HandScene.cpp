@@ -40,6 +40,8 @@ namespace PM = engine::ProceduralMesh;
 // Centimetres of the hand to metres of the play stage: a hand about five times life size, so that the
 // nail being worked on fills about a quarter of the view's width.
 constexpr float kHandScale = 0.048f;
+// The five-finger hand of the finished design, seen whole.
+constexpr float kFiveFingerScale = 0.02f;
 
 // The powdering tool's plane: one unit of the brush rig in nail units, the rig's height below the
 // nail, and the brush's bounds in rig units (across the nail, then from the tip end to the cuticle).
@@ -86,10 +88,11 @@ struct HandModel {
     engine::MeshRenderer* renderer = nullptr;
     std::array<GameObject*, 5> nails{};
 };
-HandModel BuildHand(const std::string& name, Transform* parent, HandPose pose, vec3 position, bool bareNails) {
+HandModel BuildHand(const std::string& name, Transform* parent, HandPose pose, vec3 position, bool bareNails,
+                    float scale = kHandScale) {
     HandModel h;
     GameObject& root = Node(name, parent, position);
-    root.transform().SetLocalScale(vec3(kHandScale));
+    root.transform().SetLocalScale(vec3(scale));
     h.root = &root;
     GameObject& hand = Part("Hand", &root.transform(), HandAssets::HandMesh(pose),
                             HandAssets::SkinMaterial(HandAssets::SkinColors()[1]));
@@ -371,7 +374,13 @@ HandRoom BuildHandRoom(engine::Transform& parent, const HandRoomSetup& setup) {
     h2.root->SetActive(false);
     room.handModel2 = h2.root;
 
-    HandModel all = BuildHand("handModelAllFingers", &root.transform(), HandPose::Spread, handAt, false);
+    // The five-finger view is seen whole by the wider shots (the celebration's): smaller than the
+    // working hand and raised, fingers up and the back of the hand (the nails) to the camera.
+    const glm::quat raised = glm::angleAxis(glm::radians(-72.0f), vec3(1, 0, 0));
+    const vec3 showAround(0.6f, 1.2f, 2.2f);
+    const vec3 allAt = StageLayout::kCam5_1.target + vec3(0.0f, 0.02f, 0.05f) - raised * (showAround * kFiveFingerScale);
+    HandModel all = BuildHand("handModelAllFingers", &root.transform(), HandPose::Spread, allAt, false, kFiveFingerScale);
+    all.root->transform().SetLocalRotation(raised);
     BuildFiveFingers(room, all);
     all.root->SetActive(false);
     room.handModelAllFingers = all.root;

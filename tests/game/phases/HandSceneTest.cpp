@@ -175,6 +175,12 @@ TEST(HandScenePictures, FiveFingersWornCoverAndFilingNail) {
     all->GetComponent<AllFingersPosHandler>()->ShowShape(NailShape::Stiletto);
     game.Wait(2.0);
     EXPECT_TRUE(game.Screenshot(std::filesystem::path(dir) / "five_fingers.png"));
+    // The celebration's wider shot of the same hand.
+    if (engine::GameObject* wide = scene.FindIncludingInactive("cam5_1")) {
+        wide->SetActive(true);
+        game.Wait(1.5);
+        EXPECT_TRUE(game.Screenshot(std::filesystem::path(dir) / "five_fingers_wide.png"));
+    }
 }
 
 }  // namespace

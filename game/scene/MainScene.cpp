@@ -5,6 +5,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/HubState.h"
+#include "game/flow/RewardPhasesControl.h"
 #include "game/flow/ItemsState.h"
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
@@ -12,6 +13,7 @@
 #include "game/hub/HubScreens.h"
 #include "game/hub/HubUi.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/rewards/RewardScreens.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
@@ -100,6 +102,14 @@ void BuildMainScene() {
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
         };
     BuildGameFlow(stage, screens, haptics, items);
+
+    // The reward phases and their screens.
+    RewardScreens rewards = BuildRewardScreens({.coinsObj = screens.coinsObj, .vibration = haptics});
+    auto& rewardPhases = engine::CreateGameObject("RewardPhases").AddComponent<RewardPhasesControl>();
+    rewardPhases.Wire(rewards, {.cameraManager = stage.cameraManager,
+                                .mainCamera = stage.mainCamera,
+                                .coinsObj = screens.coinsObj,
+                                .vibration = haptics});
 }
 
 }  // namespace game

@@ -4,12 +4,14 @@
 #include "game/flow/CelebrationState.h"
 #include "game/flow/ItemUnlockState.h"
 #include "game/flow/MiniShopState.h"
+#include "game/flow/PlayPhasesControl.h"
 #include "game/flow/ScoringState.h"
 #include "game/flow/SpinWheelState.h"
 #include "game/flow/StorePopupState.h"
 #include "game/flow/TipJarState.h"
 #include "game/flow/ToolUnlockState.h"
 #include "game/rewards/RewardScreens.h"
+#include "game/rewards/ScoringUi.h"
 #include "game/rewards/StorePopupUi.h"
 #include "game/services/DebugLogger.h"
 #include "game/services/VeskManager.h"
@@ -129,6 +131,7 @@ void RewardPhasesControl::Wire(const RewardScreens& screens, const RewardSceneRe
     mRewardUi = screens.rewardUi;
     cameraManager = refs.cameraManager;
     storePopup = screens.storePopupUi ? &screens.storePopupUi->gameObject() : nullptr;
+    if (screens.scoringUi && mPlayPhasesControl) screens.scoringUi->starRatingCounter = &mPlayPhasesControl->starRatingCounter;
     if (auto* s = go.GetComponent<CelebrationState>()) {
         s->mCelebrationUi = screens.celebrationUi;
         s->allFingersStep = refs.allFingersStep;

@@ -23,6 +23,7 @@ class GameObject;
 
 class CameraManager;
 class HapticsManager;
+class PlayPhasesControl;
 class RewardPhasesControl;
 struct RewardScreens;
 
@@ -67,6 +68,7 @@ public:
     engine::GameObject* mRewardUi = nullptr;   // root of the reward screens; active only during the phases
     CameraManager* cameraManager = nullptr;    // used by the celebration and scoring states
     engine::GameObject* storePopup = nullptr;  // hidden whenever the phases begin
+    PlayPhasesControl* mPlayPhasesControl = nullptr;  // the level's star counter lives there
 
     // Raised once per entry, after the last reward phase was exited.
     engine::Event<> OnRewardsComplete;
@@ -84,7 +86,8 @@ public:
     // Asking again while one is pending for the same phase does nothing.
     void ShowPostLevelInterstitial();
 
-    // Hands the screens and the scene objects to the phase states (call once, after Awake).
+    // Hands the screens and the scene objects to the phase states, and the star counter of
+    // mPlayPhasesControl to the scoring screen (call once, after Awake).
     void Wire(const RewardScreens& screens, const RewardSceneRefs& refs);
 
     // True when `state` is the phase being played.

@@ -5,15 +5,17 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameplayState.h"
 #include "game/flow/HubState.h"
-#include "game/flow/RewardPhasesControl.h"
 #include "game/flow/ItemsState.h"
+#include "game/flow/RewardPhasesControl.h"
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"
 #include "game/hub/HubScreens.h"
 #include "game/hub/HubUi.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
 #include "game/rewards/RewardScreens.h"
+#include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
@@ -35,13 +37,14 @@ HapticsManager* BuildServices() {
 
 // The object of the top-level flow: GameFlow first, so it wakes first and finds the states; the
 // states' references are set while the object is still inactive, so they see them when they wake.
-void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsManager* haptics, ItemsState*& itemsOut) {
+void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, const GameplayScene& play, HapticsManager* haptics,
+                   ItemsState*& itemsOut) {
     auto& go = engine::CreateGameObject("GameFlow");
     go.SetActive(false);
     auto& flow = go.AddComponent<GameFlow>();
     flow.fadeIn = screens.fadeIn;
     auto& hub = go.AddComponent<HubState>();
-    go.AddComponent<GameplayState>();
+    auto& gameplay = go.AddComponent<GameplayState>();
     auto& items = go.AddComponent<ItemsState>();
     auto& tools = go.AddComponent<ToolsState>();
     auto& salon = go.AddComponent<SalonState>();
@@ -58,6 +61,19 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsMa
     hub.btn_salon = screens.hubUi ? screens.hubUi->btn_salon : nullptr;
     hub.btn_tools = screens.hubUi ? screens.hubUi->btn_tools : nullptr;
     hub.mConfirmationUi = screens.confirmationUi;
+
+    gameplay.mPlayPhasesControl = play.playPhases;
+    gameplay.mRewardPhasesControl = play.rewardPhases;
+    gameplay.gamePlayScene = play.gamePlayScene;
+    gameplay.fadeIn = screens.fadeIn;
+    gameplay.coinsObj = screens.coinsObj;
+    gameplay.mainCamera = stage.mainCamera;
+    gameplay.skinColor = play.skinColors;
+    gameplay.bgColor = play.backgroundColors;
+    gameplay.handModel1 = play.handModel1;
+    gameplay.handModel2 = play.handModel2;
+    gameplay.handModelAllFingers = play.handModelAllFingers;
+    gameplay.background = play.background;
 
     items.coinsObj = screens.coinsObj;
     tools.mToolsUi = screens.toolsUi;
@@ -87,6 +103,7 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsMa
 void BuildMainScene() {
     HapticsManager* haptics = BuildServices();
     SalonStage stage = BuildSalonStage();
+    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager});
     ItemsState* items = nullptr;
     // The items popup's close button leaves the items screen as the back key does.
     HubScreens screens = BuildHubScreens({.characterHandler = stage.characterHandler, .closeItems = [] {
@@ -101,15 +118,22 @@ void BuildMainScene() {
             if (goal.MixedPowders.empty()) return std::nullopt;
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
         };
-    BuildGameFlow(stage, screens, haptics, items);
+    BuildGameFlow(stage, screens, play, haptics, items);
 
-    // The reward phases and their screens.
+    // The reward screens, handed to the reward phases of the play side.
     RewardScreens rewards = BuildRewardScreens({.coinsObj = screens.coinsObj, .vibration = haptics});
-    auto& rewardPhases = engine::CreateGameObject("RewardPhases").AddComponent<RewardPhasesControl>();
-    rewardPhases.Wire(rewards, {.cameraManager = stage.cameraManager,
-                                .mainCamera = stage.mainCamera,
-                                .coinsObj = screens.coinsObj,
-                                .vibration = haptics});
+    if (play.rewardPhases)
+        play.rewardPhases->Wire(rewards, {.cameraManager = stage.cameraManager,
+                                          .mainCamera = stage.mainCamera,
+                                          .allFingersStep = play.handModelAllFingers,
+                                          .coinsObj = screens.coinsObj,
+                                          .vibration = haptics});
+
+    // "autoplay" among the game's options: the game plays itself.
+    if (engine::Runtime* rt = engine::Runtime::Current()) {
+        const AutoplaySettings autoplay = AutoplaySettings::FromArgs(rt->config().gameArgs, rt->config().seed.value_or(1));
+        if (autoplay.enabled) CreateAutoplay(autoplay);
+    }
 }
 
 }  // namespace game

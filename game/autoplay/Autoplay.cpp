@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/RewardsAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -194,6 +195,9 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    auto rewards = std::make_unique<RewardsAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) rewards->videoChance = RewardsAutoplay::VideoChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(rewards));
     go.SetActive(true);
     return driver;
 }

@@ -32,6 +32,9 @@ struct Look {
 
 void Taps(GameHarness& game, std::initializer_list<const char*> taps, double after) {
     for (const char* tap : taps) {
+        // As a player does: wait for the button to show, then press it.
+        ASSERT_TRUE(game.WaitUntil([&] { return game.Find(tap) != nullptr; }, 20.0)) << tap;
+        game.Wait(0.3);
         ASSERT_TRUE(game.TapUi(tap)) << tap;
         game.Wait(1.0);
     }

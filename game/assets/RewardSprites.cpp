@@ -5,6 +5,7 @@
 #include "game/assets/RewardSprites.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -162,6 +163,16 @@ std::shared_ptr<engine::Sprite> TipJar() {
         c.FillClipped(sdf::RoundBox(m + vec2(-76, 10), {12, 80}, 12), jar, Paint::Solid(art::WithAlpha(kWhite, 0.6f)), {}, 3);
         c.Fill(neck, Paint::Linear(Hex("#ffc2dc"), Hex("#ff74a8"), m + vec2(0, -134), m + vec2(0, -90)));
         c.Fill(sdf::Heart(m + vec2(0, 30), 34), Paint::Solid(art::WithAlpha(Hex("#ff74a8"), 0.85f)));
+        return c.ToSprite();
+    });
+}
+
+std::shared_ptr<engine::Sprite> Backdrop(glm::vec4 top, glm::vec4 bottom) {
+    char key[96];
+    std::snprintf(key, sizeof key, "backdrop%.3f%.3f%.3f%.3f%.3f%.3f", top.r, top.g, top.b, bottom.r, bottom.g, bottom.b);
+    return Memo(key, [top, bottom] {
+        Canvas c(8, 256);
+        c.Fill(sdf::RoundBox(c.centre(), c.size(), 0), Paint::Linear(top, bottom, {0, 0}, {0, 256}), {}, 0.5f);
         return c.ToSprite();
     });
 }

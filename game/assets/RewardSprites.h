@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <glm/vec4.hpp>
+
 namespace engine {
 class Sprite;
 }
@@ -23,5 +25,7 @@ std::shared_ptr<engine::Sprite> Camera();
 std::shared_ptr<engine::Sprite> Sun();
 std::shared_ptr<engine::Sprite> Moon();
 std::shared_ptr<engine::Sprite> TipJar();
+// A soft vertical gradient from `top` to `bottom`, to be stretched over a whole screen.
+std::shared_ptr<engine::Sprite> Backdrop(glm::vec4 top, glm::vec4 bottom);
 
 }  // namespace RewardSprites

@@ -74,14 +74,9 @@ private:
 
 // A soft full-screen backdrop for the screens that stand on their own.
 void Backdrop(RectTransform& screen, vec4 top, vec4 bottom) {
-    auto& lower = Fill("backdrop", &screen.transform());
-    auto& img = Go(lower).AddComponent<engine::Image>();
-    img.color = bottom;
-    auto& upper = Fill("backdropTop", &screen.transform());
-    upper.anchorMin = {0, 0.45f};
-    auto& topImg = Go(upper).AddComponent<engine::Image>();
-    topImg.color = top;
-    topImg.raycastTarget = false;
+    auto& back = Fill("backdrop", &screen.transform());
+    auto& img = Go(back).AddComponent<engine::Image>();
+    img.sprite = RewardSprites::Backdrop(top, bottom);
 }
 
 engine::Image& Card(RectTransform& rt, vec4 rim = Palette::PinkLight) {
@@ -379,18 +374,18 @@ TipJarUi& BuildTipJar(Transform* root, const RewardScreensSetup& setup) {
     auto& day = Element("txt_dayNumber", &screen.transform(), {0.5f, 1}, {940, 130}, {0, -380});
     ui.txt_dayNumber = &Label(day, "", LabelStyle{.size = 80, .color = Palette::PinkDark, .outline = Palette::White, .outlineWidth = 5, .shadow = true});
     auto& rays = Go(screen).AddComponent<Rays>();
-    RaysBehind(&screen.transform(), {0, 120}, 980, rays, true);
-    auto& jar = Element("jar", &screen.transform(), {0.5f, 0.5f}, {440, 495}, {0, 120});
+    RaysBehind(&screen.transform(), {0, 170}, 980, rays, true);
+    auto& jar = Element("jar", &screen.transform(), {0.5f, 0.5f}, {440, 495}, {0, 170});
     UiKit::Picture(jar, RewardSprites::TipJar());
-    auto& message = Element("message", &screen.transform(), {0.5f, 0.5f}, {900, 90}, {0, -210});
+    auto& message = Element("message", &screen.transform(), {0.5f, 0.5f}, {900, 90}, {0, -130});
     Label(message, UiKit::Text("tip_jar_message", "Your customers left you tips!"), LabelStyle{.size = 48, .color = Palette::Plum, .bold = false});
-    ui.txt_coins = &CoinPill(&screen.transform(), "coin_panel", {0.5f, 0.5f}, {400, 130}, {30, -340}, ui.coin_panel);
-    auto& watch = Element("btn_watchAd", &screen.transform(), {0.5f, 0}, {700, 170}, {0, 440});
+    ui.txt_coins = &CoinPill(&screen.transform(), "coin_panel", {0.5f, 0.5f}, {400, 130}, {30, -260}, ui.coin_panel);
+    auto& watch = Element("btn_watchAd", &screen.transform(), {0.5f, 0}, {700, 170}, {0, 420});
     ui.btn_watchAd = &VideoButton(watch, UiKit::Text("claim", "Claim"));
-    auto& skip = Element("btn_skip", &screen.transform(), {0.5f, 0}, {520, 110}, {0, 290});
+    auto& skip = Element("btn_skip", &screen.transform(), {0.5f, 0}, {520, 110}, {0, 270});
     ui.btn_skip = &TextLink(skip, UiKit::Text("no_thanks", "No, thanks"));
     Go(skip).SetActive(false);
-    ui.coinFlight = &Flight(screen, {0, -340});
+    ui.coinFlight = &Flight(screen, {0, -260});
     ui.coinFlight->vibration = setup.vibration;
     return ui;
 }

@@ -11,6 +11,7 @@
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/rewards/CoinFlight.h"
+#include "game/rewards/Shake.h"
 #include "game/rewards/RewardRules.h"
 #include "game/services/AudioController.h"
 #include "game/services/DebugLogger.h"
@@ -67,6 +68,8 @@ void ScoringUi::OnEnable() {
     Show(normalPanel, !vip);
     for (engine::GameObject* star : stars)
         if (star && star->transform().parent()) star->transform().parent()->gameObject().SetActive(!vip);
+    SetStopShake(btn_watchAd, false);
+    SetStopShake(btn_VipWatchAd, false);
     if (vip) {
         if (btn_VipWatchAd) btn_VipWatchAd->interactable = true;
     } else {
@@ -198,6 +201,7 @@ void ScoringUi::OnVideoRewarded(bool vip) {
     }
     engine::Button* button = vip ? btn_VipWatchAd : btn_watchAd;
     if (button) button->interactable = false;
+    SetStopShake(button, true);
     mOffers.Untrack(button);
     isRewardClaimed = true;
     Show(btn_skip, false);

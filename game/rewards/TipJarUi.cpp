@@ -8,6 +8,7 @@
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/rewards/CoinFlight.h"
+#include "game/rewards/Shake.h"
 #include "game/rewards/RewardRules.h"
 #include "game/services/AudioController.h"
 #include "game/services/LocalizationLookup.h"
@@ -47,6 +48,7 @@ void TipJarUi::OnEnable() {
 
     Show(btn_watchAd, true);
     if (btn_watchAd) btn_watchAd->interactable = true;
+    SetStopShake(btn_watchAd, false);
     mOffers.Offer(btn_watchAd, kJar);
     Show(btn_skip, false);
     CancelInvoke("SkipBtnDelay");
@@ -76,6 +78,7 @@ void TipJarUi::OnRewarded() {
     p.SetCurrency(p.Currency() + winAmount);
     if (!gameObject().activeInHierarchy()) return;
     if (btn_watchAd) btn_watchAd->interactable = false;
+    SetStopShake(btn_watchAd, true);
     mOffers.Untrack(btn_watchAd);
     isRewardClaimed = true;
     Show(btn_skip, false);

@@ -9,6 +9,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/progress/Progress.h"
+#include "game/rewards/Shake.h"
 #include "game/services/AudioController.h"
 #include "game/services/DebugLogger.h"
 #include "game/services/HapticsManager.h"
@@ -88,6 +89,7 @@ void ToolUnlockUi::ShowData(const Tool& tool) {
         if (btn_watchAd) {
             btn_watchAd->gameObject().SetActive(true);
             btn_watchAd->interactable = true;
+            SetStopShake(btn_watchAd, false);
         }
         mOffers.Offer(btn_watchAd, Placement());
     } else {
@@ -104,6 +106,7 @@ void ToolUnlockUi::WatchAd() {
         mWatching = false;
         if (mEnded) return;
         if (btn_watchAd) btn_watchAd->interactable = false;
+        SetStopShake(btn_watchAd, true);
         mOffers.Untrack(btn_watchAd);
         // Tool level + 1, claimed, flagged and equipped, in that order.
         Progress::Instance().ClaimTool(unlockedTool);

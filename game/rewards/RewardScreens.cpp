@@ -155,6 +155,20 @@ CelebrationUi& BuildCelebration(Transform* root, ImagePreview* preview) {
     auto& ui = Go(screen).AddComponent<CelebrationUi>();
     ui.imageCapture = preview;
 
+    // A few sparkles around the edges, clear of the finished hand in the middle.
+    const struct { vec2 anchor, pos; float size; vec4 tint; } kSparkles[] = {
+        {{0, 1}, {90, -470}, 90, Palette::Butter},   {{1, 1}, {-110, -450}, 120, Palette::PinkLight},
+        {{0, 1}, {200, -560}, 60, Palette::White},   {{1, 1}, {-230, -590}, 70, Palette::Butter},
+        {{0, 0}, {120, 820}, 80, Palette::PinkLight}, {{1, 0}, {-120, 860}, 100, Palette::White},
+    };
+    for (const auto& sp : kSparkles) {
+        auto& rt = Element("sparkle", &screen.transform(), sp.anchor, {sp.size, sp.size}, sp.pos);
+        UiKit::Picture(rt, UiSprites::Get(Icon::Sparkle), sp.tint);
+        auto& twinkle = Go(rt).AddComponent<Pulse>();
+        twinkle.amount = 0.18f;
+        twinkle.speed = 2.0f + sp.size * 0.02f;
+    }
+
     auto& bubble = Element("txt_response", &screen.transform(), {0.5f, 1}, {820, 230}, {0, -170});
     auto& bubbleImg = UiKit::Panel(bubble, Palette::Cream, 115, true);
     bubbleImg.borderWidth = 8;

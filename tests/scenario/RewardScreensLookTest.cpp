@@ -25,6 +25,7 @@ struct Look {
     const char* progress;                     // the record before the level
     std::function<void(GameHarness&)> reach;  // the player's way to the screen once the level's steps are done
     const char* screen;                       // what must be on top for the picture
+    bool played = false;                      // the level is played by autoplay (the finished hand shows)
 };
 
 void Tap(GameHarness& game, const std::string& path) { ASSERT_TRUE(rewardtest::TapWhenShown(game, path, 30.0)) << path; }
@@ -42,7 +43,7 @@ void OpenShop(GameHarness& game, const char* screen) {
 
 std::vector<Look> Looks() {
     return {
-        {"celebration", R"({"currentLevel":1})", [](GameHarness& g) { g.Wait(3.5); }, "CelebrationUi"},
+        {"celebration", R"({"currentLevel":4})", [](GameHarness& g) { g.Wait(3.5); }, "CelebrationUi", true},
         {"scoring", R"({"currentLevel":8,"currency":300})",
          [](GameHarness& g) {
              Tap(g, At("CelebrationUi", "btn_next"));
@@ -77,9 +78,16 @@ void Shoot(const Look& look, const std::string& language, const fs::path& dir) {
     GameHarness game({.storedProgress = std::string(shop ? R"({"currentLevel":20,"currency":650})" : look.progress),
                       .render = true,
                       .frameTime = 0.1,
-                      .gameArgs = {"language=" + language}});
+                      .gameArgs = look.played ? std::vector<std::string>{"language=" + language, "autoplay"}
+                                              : std::vector<std::string>{"language=" + language}});
     game.Start();
-    if (!shop) rewardtest::FinishLevelSteps(game);
+    if (look.played) {
+        // Autoplay plays the level like a player; the reward screens are left to this look.
+        ASSERT_TRUE(game.WaitUntil([&] { return rewardtest::Rewards(game)->running(); }, 300.0));
+        game.scene().FindIncludingInactive("Autoplay")->SetActive(false);
+    } else if (!shop) {
+        rewardtest::FinishLevelSteps(game);
+    }
     look.reach(game);
     ASSERT_NE(game.Find(At(look.screen)), nullptr) << look.screen;
     const fs::path file = dir / (std::string(look.name) + (language == "en" ? "" : "_" + language) + ".png");

@@ -23,7 +23,11 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/Accessory.h"
 #include "engine/paint/Paint.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/MarbleScene.h"
 #include "game/nailart/PaintableBlur.h"
+#include "game/stage/CameraManager.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/PaintableController.h"
 #include "game/progress/Config.h"
@@ -418,6 +422,50 @@ void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& 
     ui.paintingDesignAvailable = true;
 }
 
+// The marble design: its dish room beside the hand, its start on the panel's marble card, its
+// camera shot, and its baked pattern put on the customer's nail.
+void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const DecorationSetup& setup) {
+    PlayPhasesControl* phases = setup.playPhases;
+    auto send = [phases](const std::string& name, const std::string& tool) {
+        if (phases) phases->SendAnalyticsEvent(name, tool);
+    };
+    MarbleScene marble = BuildMarbleScene({.parent = setup.playStage,
+                                           .position = vec3(2.5f, 0.0f, 0.0f),
+                                           .haptics = HapticsManager::Find(),
+                                           .designPanel = ui.panel_choices,
+                                           .sendAnalyticsEvent = send});
+    if (!marble.controller) return;
+    engine::GameObject* choices = ui.panel_choices;
+    handler.keepAlive.push_back(ui.MarbleRequested.Subscribe([choices, send] { MarblePaintingController::Begin(choices, send); }));
+    ui.marbleDesignAvailable = true;
+
+    if (CameraManager* cm = setup.cameraManager) {
+        if (cm->camMarblePainting && marble.shot) {
+            cm->camMarblePainting->transform().SetPosition(marble.shot->transform().position());
+            cm->camMarblePainting->transform().SetRotation(marble.shot->transform().rotation());
+        }
+        cm->listeners += MarblePaintingController::StepStarted.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Pouring) cm->OnMarbleStepStarted(CameraManager::kMarblePouring);
+        });
+        cm->listeners += MarblePaintingController::StepFinished.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Dipping) cm->OnMarbleStepFinished(CameraManager::kMarbleDipping);
+        });
+    }
+    // The baked pattern goes on the customer's nail as its colour coat, so the five fingers show
+    // it too (the next customer's nail starts with the coat hidden again).
+    engine::Subscription apply = MarblePaintingController::RequestTextureApply.Subscribe(
+        [&handler](std::shared_ptr<engine::Texture2D> pattern) {
+            engine::MeshRenderer* layer = handler.NailLayer();
+            if (!layer || !pattern) return;
+            auto coat = std::make_shared<engine::Material>("LitDissolve");
+            coat->SetTexture("_MainTex", pattern);
+            coat->SetColor("_Color", vec4(1.0f));
+            coat->SetFloat("_Glossiness", 0.9f);
+            coat->SetFloat("_Amount", 0.0f);
+            layer->SetSharedMaterial(coat);
+        });
+    handler.keepAlive.push_back(std::move(apply));
+}
 }  // namespace
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
@@ -608,6 +656,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
 
     BuildPainting(&step.transform(), root, handler, ui, setup);
+    BuildMarble(handler, ui, setup);
 
     if (setup.polishingState) {
         setup.polishingState->stencilUiPanel = out.panel;

@@ -148,6 +148,15 @@ void CoinLedger::Apply(const json& e) {
         balance -= number("price");
     } else if (name == "rvWatched" && params.value("awardType", "") == "coins" && params.value("location", "") != "doubleCoins") {
         balance += number("amount");
+    } else if (name == "rvWatched" && params.value("location", "") == "reshuffleSkinsPopUp") {
+        reshuffleByVideo = true;
+    } else if (name == "reshufflePurchased") {
+        // Drawn again for a video just watched, or else for 500 coins.
+        if (!reshuffleByVideo) balance -= 500;
+        reshuffleByVideo = false;
+    } else if (params.value("awardType", "") == "DoubleSpinWheel" &&
+               (name == "rvImpression" || (name == "rvWatched"))) {
+        ++spins;  // the opening's first spin, or one more for a video
     }
 }
 
@@ -292,6 +301,21 @@ std::vector<std::string> Referee::LevelEnded(double gameSeconds, int stars) {
     }
     for (const std::string& p : mLedger.problems) out.push_back(where + p);
     mLedger.problems.clear();
+    // The wheel's prizes: each spin paid 150, 300 or 500 coins, or a tool.
+    if (r.currency != mLedger.balance && mLedger.spins > 0) {
+        std::vector<int64_t> reachable{0};
+        for (int i = 0; i < mLedger.spins; ++i) {
+            std::vector<int64_t> next;
+            for (int64_t sum : reachable)
+                for (int64_t prize : {0, 150, 300, 500}) next.push_back(sum + prize);
+            std::sort(next.begin(), next.end());
+            next.erase(std::unique(next.begin(), next.end()), next.end());
+            reachable = std::move(next);
+        }
+        if (std::binary_search(reachable.begin(), reachable.end(), int64_t{r.currency} - mLedger.balance))
+            mLedger.balance = r.currency;
+    }
+    mLedger.spins = 0;
     if (r.currency != mLedger.balance) {
         out.push_back(where + "holds " + std::to_string(r.currency) + " coins, the analytics account for " +
                       std::to_string(mLedger.balance));

@@ -44,6 +44,9 @@ int Day(int overallLevel);
 struct CoinLedger {
     int64_t balance = 10;
     std::vector<std::string> problems;
+    // Spins of the wheel seen: its prize (coins or a tool) has no line of its own.
+    int spins = 0;
+    bool reshuffleByVideo = false;
     // Applies one analytics line: spends and payments move the balance, reported balances are checked.
     void Apply(const nlohmann::json& event);
 };

@@ -42,7 +42,7 @@ std::string SalonUi::LookName(std::string_view member) {
 
 std::string SalonUi::DayLabel() {
     const int32_t day = ProgressUtils::GetMilestoneFromLevel(Progress::Instance().OverallLevel());
-    return UiKit::Format(UiKit::Text("day_number", "Day {0}"), {std::to_string(day)});
+    return UiKit::DayText(day);
 }
 
 void SalonUi::Awake() {

@@ -457,7 +457,6 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
     ui.btn_back = &Go(back);
     ui.btn_startNewDay = &Go(newDay);
     out.salonUi = &ui;
-    Go(screen).SetActive(true);
 }
 
 void BuildMetaScreens(HubScreens& out) {

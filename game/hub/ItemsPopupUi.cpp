@@ -12,9 +12,10 @@ std::string ItemsPopupUi::BuildText() {
     for (const auto& [item, level] : Config::ITEM_UNLOCK_LEVELS) {
         // The shape or powder name as players read it, in their language ("Mountain Peak", "マウンテンピーク").
         std::string name = item.IsNailShape() ? item.NailName() : item.IsPowder() ? item.PowderName() : "?";
-        const std::string localised = item.IsValid() ? ProgressUtils::GetLocalisedName(item) : std::string();
-        if (!localised.empty() && localised != LocalizationLookup::kMissingText && localised != std::string(item.Name()))
-            name = localised;
+        if (item.IsValid()) {
+            const std::string_view key = ProgressUtils::GetLocalisationKey(item.Name());
+            if (!key.empty()) name = LocalizationLookup::GetOr(std::string(key), name);
+        }
         text += UiKit::Format(line, {name, std::to_string(ProgressUtils::GetMilestoneFromLevel(level))}) + "\n";
     }
     return text;

@@ -63,9 +63,13 @@ void SalonUi::OnDestroy() { mSubscriptions.Clear(); }
 void SalonUi::OnEnable() {
     mOffers.OnShown();
     RefreshView();
-    if (btn_startNewDay)
-        if (engine::Transform* day = btn_startNewDay->transform().Find("Day"))
+    if (btn_startNewDay) {
+        // The "Day" child sits on the button's face.
+        engine::Transform* day = btn_startNewDay->transform().Find("face/Day");
+        if (!day) day = btn_startNewDay->transform().Find("Day");
+        if (day)
             if (auto* text = day->gameObject().GetComponentInChildren<engine::Text>(true)) text->SetText(DayLabel());
+    }
 }
 
 void SalonUi::OnDisable() { mOffers.OnHidden(); }

@@ -1,6 +1,7 @@
 #include "game/scene/MainScene.h"
 
 #include "engine/core/Core.h"
+#include "game/autoplay/HubTour.h"
 #include "game/flow/CollectionState.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameplayState.h"
@@ -100,6 +101,9 @@ void BuildMainScene() {
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
         };
     BuildGameFlow(stage, screens, haptics, items);
+    // The hub tour plays itself when the run asks for it ("autoplay=hub-tour").
+    if (HubTourPlayer::Requested(engine::Runtime::Current()->config().gameArgs))
+        engine::CreateGameObject("HubTourPlayer").AddComponent<HubTourPlayer>();
 }
 
 }  // namespace game

@@ -121,29 +121,46 @@ std::filesystem::path CollectionUi::GalleryFolderInUse() const {
 
 void CollectionUi::ReloadSnapshots() {
     if (!content_snaps) return;
+    std::vector<SnapshotGallery::Entry> entries = SnapshotGallery::List(SnapshotFolderInUse());
+    // The same snapshots as last time: the slots stay as they are (a long list is not rebuilt).
+    if (mPending.empty() && entries.size() == mSnapNames.size() && !entries.empty() &&
+        std::equal(entries.begin(), entries.end(), mSnapNames.begin(), [](const auto& e, const std::string& n) { return e.name == n; })) {
+        if (snapsScroll) snapsScroll->SetVerticalNormalizedPosition(1.0f);
+        return;
+    }
     for (engine::Transform* child : content_snaps->transform().children()) engine::Destroy(&child->gameObject());
     mSnapSlots.clear();
     mSnapNames.clear();
     mSnapImages.clear();
-    const std::vector<SnapshotGallery::Entry> entries = SnapshotGallery::List(SnapshotFolderInUse());
-    if (pf_snaps)
-        for (const SnapshotGallery::Entry& entry : entries) {
-            engine::GameObject& slot = pf_snaps(&content_snaps->transform());
-            if (engine::Text* path = TextOf(Child(&slot, "filePath"))) path->SetText(entry.name);
-            if (engine::GameObject* save = Child(&slot, "btn_save"))
-                if (auto* button = save->GetComponent<engine::Button>()) {
-                    engine::Text* path = TextOf(Child(&slot, "filePath"));
-                    UiKit::OnClick(*button, [this, path] {
-                        if (path) SaveToGallary(path->text);
-                    });
-                }
-            mSnapSlots.push_back(&slot);
-            mSnapNames.push_back(entry.name);
-            mSnapImages.push_back(ImageOf(Child(&slot, "img")));
-        }
-    SetActive(emptySnaps, mSnapSlots.empty());
+    mPending = std::move(entries);
+    mPendingNext = 0;
+    SetActive(emptySnaps, mPending.empty());
     if (snapsScroll) snapsScroll->SetVerticalNormalizedPosition(1.0f);
-    DebugLogger::Log("CollectionUi", "ReloadSnapshots", "count", mSnapSlots.size());
+    DebugLogger::Log("CollectionUi", "ReloadSnapshots", "count", mPending.size());
+    // The first rows at once; the rest follow a few rows per frame (see Update).
+    AddSnapshotSlots(kSlotsAtOnce);
+}
+
+void CollectionUi::AddSnapshotSlots(size_t count) {
+    if (!pf_snaps || !content_snaps) {
+        mPendingNext = mPending.size();
+        return;
+    }
+    for (size_t made = 0; made < count && mPendingNext < mPending.size(); ++made, ++mPendingNext) {
+        const SnapshotGallery::Entry& entry = mPending[mPendingNext];
+        engine::GameObject& slot = pf_snaps(&content_snaps->transform());
+        engine::Text* path = TextOf(Child(&slot, "filePath"));
+        if (path) path->SetText(entry.name);
+        if (engine::GameObject* save = Child(&slot, "btn_save"))
+            if (auto* button = save->GetComponent<engine::Button>())
+                UiKit::OnClick(*button, [this, path] {
+                    if (path) SaveToGallary(path->text);
+                });
+        mSnapSlots.push_back(&slot);
+        mSnapNames.push_back(entry.name);
+        mSnapImages.push_back(ImageOf(Child(&slot, "img")));
+    }
+    if (mPendingNext >= mPending.size()) mPending.clear(), mPendingNext = 0;
 }
 
 std::shared_ptr<engine::Sprite> CollectionUi::Thumbnail(const std::string& name) {
@@ -168,8 +185,11 @@ int CollectionUi::LoadedThumbnails() const {
 }
 
 void CollectionUi::Update() {
+    if (!mPending.empty()) AddSnapshotSlots(kSlotsPerFrame);
     if (panel_snaps && panel_snaps->activeInHierarchy()) LoadVisibleThumbnails();
 }
+
+bool CollectionUi::SnapshotsComplete() const { return mPending.empty(); }
 
 void CollectionUi::LoadVisibleThumbnails() {
     if (mSnapSlots.empty()) return;

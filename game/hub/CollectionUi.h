@@ -3,7 +3,8 @@
 // counter each; the snapshot page lists the pictures of the snapshot folder, each with a button
 // that copies it into the player's pictures folder and shows a note. Snapshot pictures are
 // decoded lazily and small: only slots near the visible part of the page hold a thumbnail, a
-// few are decoded per frame, so a folder of a thousand snapshots opens at once. The scene
+// few are decoded per frame, and the slots of a long list are made a few rows per frame, so a
+// folder of a thousand snapshots opens at once. The scene
 // builds the templates and references before the object wakes.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Resources.h"
+#include "game/hub/SnapshotGallery.h"
 
 namespace engine {
 class GameObject;
@@ -34,6 +36,9 @@ public:
     // Thumbnails decoded per frame at most, and kept in memory at most.
     static constexpr int kDecodesPerFrame = 2;
     static constexpr size_t kThumbnailCache = 48;
+    // Snapshot slots made when the page opens, and then per frame until every snapshot has one.
+    static constexpr size_t kSlotsAtOnce = 24;
+    static constexpr size_t kSlotsPerFrame = 48;
     // Seconds the saved note stays.
     static constexpr float kNoteSeconds = 2.0f;
 
@@ -86,6 +91,8 @@ public:
 
     // Lists the snapshot folder again into new slots.
     void ReloadSnapshots();
+    // True once every listed snapshot has its slot (a long list gets them over a few frames).
+    bool SnapshotsComplete() const;
     // Snapshot slots shown now, in listing order, and how many hold their thumbnail.
     const std::vector<engine::GameObject*>& SnapshotSlots() const { return mSnapSlots; }
     int LoadedThumbnails() const;
@@ -101,10 +108,13 @@ private:
     void RefreshItems();
     void ShowPage(engine::GameObject* panel, engine::GameObject* tab, engine::GameObject* counter, bool snaps);
     void LoadVisibleThumbnails();
+    void AddSnapshotSlots(size_t count);
     std::shared_ptr<engine::Sprite> Thumbnail(const std::string& name);
 
     std::vector<engine::GameObject*> mPowderSlots, mNailSlots, mSnapSlots;
     std::vector<std::string> mSnapNames;
+    std::vector<SnapshotGallery::Entry> mPending;  // listed snapshots still waiting for their slot
+    size_t mPendingNext = 0;
     std::vector<engine::Image*> mSnapImages;  // each snapshot slot's "img"
     // Decoded thumbnails by name, most recently used first.
     std::list<std::pair<std::string, std::shared_ptr<engine::Sprite>>> mCache;

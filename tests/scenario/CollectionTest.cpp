@@ -195,6 +195,9 @@ TEST(Collection, AThousandSnapshotsOpenWithOnlyTheVisibleOnesDecoded) {
     game.Start();
     EnterCollection(game);
     auto* ui = game.FindComponent<CollectionUi>(true);
+    // The first rows at once, the rest within a few frames.
+    EXPECT_LT(ui->SnapshotSlots().size(), 1000u);
+    ASSERT_TRUE(game.WaitUntil([&] { return ui->SnapshotsComplete(); }, 1.0));
     ASSERT_EQ(ui->SnapshotSlots().size(), 1000u);
     game.Wait(1.0);
     // What the page shows (and a little around it) is decoded; the rest waits.

@@ -43,6 +43,9 @@ void SetCounter(engine::GameObject* counter, int32_t count, int32_t total) {
 
 std::string UnlockNote(int32_t day) { return UiKit::Text("unlock_on_day", "Unlocks on Day ") + std::to_string(day); }
 
+// A locked item's picture shows faintly under its padlock.
+constexpr glm::vec4 kLockedTint{1.0f, 1.0f, 1.0f, 0.45f};
+
 void SetClickable(engine::GameObject* slot, bool clickable) {
     if (auto* button = slot ? slot->GetComponent<engine::Button>() : nullptr) button->interactable = clickable;
 }
@@ -88,6 +91,7 @@ void CollectionUi::RefreshItems() {
         engine::GameObject* note = Child(slot, "text");
         SetActive(note, !open);
         SetActive(Child(slot, "lock"), !open);
+        if (engine::Image* tin = ImageOf(ChildAt(slot, 1))) tin->color = open ? glm::vec4(1.0f) : kLockedTint;
         if (!open)
             if (engine::Text* t = TextOf(note)) t->SetText(UnlockNote(p.GetPowderUnlockAtLevel(powder)));
         SetClickable(slot, open);
@@ -103,6 +107,7 @@ void CollectionUi::RefreshItems() {
         engine::GameObject* note = Child(slot, "text");
         SetActive(note, !open);
         SetActive(Child(slot, "lock"), !open);
+        if (engine::Image* img = ImageOf(Child(slot, "img"))) img->color = open ? glm::vec4(1.0f) : kLockedTint;
         if (!open)
             if (engine::Text* t = TextOf(note)) t->SetText(UnlockNote(p.GetNailUnlockAtLevel(shape)));
         SetClickable(slot, open);

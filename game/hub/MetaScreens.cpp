@@ -92,7 +92,7 @@ GameObject& Counter(Transform* parent, const char* name, std::shared_ptr<engine:
     fill.raycastTarget = false;
     auto& text = Fill("text", &rt.transform());
     Label(text, "0/0", LabelStyle{.size = 44, .color = Palette::White, .outline = Palette::PinkDark, .outlineWidth = 4});
-    auto& ic = Element("icon", &rt.transform(), {0, 0.5f}, {110, 110}, {-70, 0});
+    auto& ic = Element("icon", &rt.transform(), {0, 0.5f}, {110, 110}, {-96, 0});
     ic.pivot = {0, 0.5f};
     UiKit::Picture(ic, std::move(icon));
     return Go(rt);
@@ -144,19 +144,21 @@ ToolsUi::Slot ToolSlot(Transform* parent, const std::string& name, bool markBehi
     // Stickers: the equipped mark is child 0, a glow behind the card; files and machines: a tick badge on top.
     GameObject* mark = nullptr;
     if (markBehind) {
-        auto& glow = Fill("equiped", &rt.transform(), {-14, -14, -14, -14});
-        auto& g = UiKit::Panel(glow, Palette::Pink, 56, false);
+        // A pink ring round the card (drawn first, so only its rim shows past the card).
+        auto& glow = Fill("equiped", &rt.transform(), {-12, -12, -12, -12});
+        auto& g = UiKit::Panel(glow, Palette::Pink, 54, false);
         g.raycastTarget = false;
         mark = &Go(glow);
     }
-    Card(rt);
+    auto& card = Fill("card", &rt.transform());
+    Card(card).raycastTarget = false;
     auto& img = Element("img", &rt.transform(), {0.5f, 1}, {210, 210}, {0, -22});
     slot.img = &UiKit::Picture(img, nullptr);
     auto& id = Element("id", &rt.transform(), {0, 0}, {10, 10});
     slot.id = &Label(id, "", LabelStyle{.size = 10});
     Go(id).SetActive(false);
-    auto& text = Element("text", &rt.transform(), {0.5f, 0}, {270, 86}, {0, 10});
-    slot.text = &Label(text, "", LabelStyle{.size = 34, .color = Palette::PlumSoft});
+    auto& text = Element("text", &rt.transform(), {0.5f, 0}, {276, 90}, {0, 10});
+    slot.text = &Label(text, "", LabelStyle{.size = 32, .color = Palette::PlumSoft});
     slot.locked = &LockMark(&rt.transform(), {0, 40});
     auto& claimRt = Element("btn_claim", &rt.transform(), {0.5f, 0}, {250, 92}, {0, 14});
     slot.btn_claim = &UiKit::ButtonFace(claimRt, Palette::Gold, 46);
@@ -185,8 +187,12 @@ ToolsUi::Slot ToolSlot(Transform* parent, const std::string& name, bool markBehi
     }
     slot.equiped = mark;
     mark->SetActive(false);
+    // The slot takes the touches; a locked slot only fades a little.
+    auto& hit = Go(rt).AddComponent<engine::Image>();
+    hit.color = vec4(0.0f);
     auto& button = Go(rt).AddComponent<engine::Button>();
     button.pressedScale = 0.96f;
+    button.disabledTint = {0.96f, 0.94f, 0.97f, 1.0f};
     slot.button = &button;
     return slot;
 }
@@ -281,7 +287,7 @@ SettingsUi& BuildSettings(Transform* parent) {
     auto& screen = Frame("SettingsUi", parent, UiKit::Text("settings_title", "Settings"), Palette::Lavender, back);
     Go(screen).SetActive(false);
     Transform* root = &screen.transform();
-    auto& sheet = Element("sheet", root, {0.5f, 1}, {960, 1320}, {0, -250});
+    auto& sheet = Element("sheet", root, {0.5f, 1}, {960, 1100}, {0, -250});
     auto& sheetImg = UiKit::Panel(sheet, Palette::Cream, 64, true);
     sheetImg.borderWidth = 8;
     sheetImg.borderColor = Palette::PinkLight;
@@ -308,6 +314,14 @@ SettingsUi& BuildSettings(Transform* parent) {
                                    Palette::Lavender, -720, [&ui] { ui.ShowPrivacyPolicy(); });
     LinkButton(s, "termsOfUse", UiKit::Text("terms_of_use", "Terms of Use"), Icon::Page, Palette::Sky, -900,
                [&ui] { ui.ShowTermsOfUse(); });
+    // A signature under the sheet: the game's name between two hearts.
+    auto& footer = Element("footer", root, {0.5f, 0}, {760, 110}, {0, 300});
+    Label(footer, UiKit::Text("game_title", "Nail Salon"),
+          LabelStyle{.size = 60, .color = Palette::PinkDark, .outline = Palette::White, .outlineWidth = 4});
+    for (float x : {-1.0f, 1.0f}) {
+        auto& heart = Element("heart", &footer.transform(), {0.5f, 0.5f}, {80, 80}, {x * 300.0f, 0});
+        UiKit::Picture(heart, UiSprites::Get(Icon::Heart));
+    }
     UiKit::OnClick(*back, [&ui] { ui._OnBackClicked(); });
     return ui;
 }
@@ -315,23 +329,30 @@ SettingsUi& BuildSettings(Transform* parent) {
 // ---- Collection --------------------------------------------------------------------------------
 
 namespace {
-GameObject& ItemSlot(Transform* parent, const char* name, bool powder, const std::string& label) {
+constexpr vec2 kPowderCell{224, 290};
+constexpr vec2 kNailCell{290, 330};
+
+GameObject& ItemSlot(Transform* parent, const char* name, bool powder, const std::string& label, vec2 size) {
     auto& rt = engine::CreateUiObject(name, parent);
-    rt.sizeDelta = {290, 330};
+    rt.sizeDelta = size;
     if (powder) {
         // Child 0: a glow kept hidden; child 1: the tin.
         auto& glow = Fill("glow", &rt.transform(), {-10, -10, -10, -10});
         UiKit::Panel(glow, Palette::PinkLight, 50, false).raycastTarget = false;
     }
     Card(rt);
-    auto& img = Element(powder ? "tin" : "img", &rt.transform(), {0.5f, 1}, {200, 200}, {0, -20});
+    const float picture = size.x - 70.0f;
+    auto& img = Element(powder ? "tin" : "img", &rt.transform(), {0.5f, 1}, {picture, picture}, {0, -16});
     UiKit::Picture(img, nullptr);
-    auto& nameRt = Element("name", &rt.transform(), {0.5f, 0}, {270, 60}, {0, 74});
-    Label(nameRt, label, LabelStyle{.size = 36, .color = Palette::Plum});
-    auto& text = Element("text", &rt.transform(), {0.5f, 0}, {270, 64}, {0, 12});
-    Label(text, "", LabelStyle{.size = 32, .color = Palette::PinkDark});
-    LockMark(&rt.transform(), {0, 60});
-    Go(rt).AddComponent<engine::Button>().pressedScale = 1.0f;
+    auto& nameRt = Element("name", &rt.transform(), {0.5f, 0}, {size.x - 20.0f, 56}, {0, 66});
+    // One line: a long name shrinks instead of wrapping.
+    Label(nameRt, label, LabelStyle{.size = 34, .color = Palette::Plum}).wrap = false;
+    auto& text = Element("text", &rt.transform(), {0.5f, 0}, {size.x - 16.0f, 56}, {0, 12});
+    Label(text, "", LabelStyle{.size = 30, .color = Palette::PinkDark}).wrap = false;
+    LockMark(&rt.transform(), {0, size.y * 0.5f - 16.0f - picture * 0.5f});
+    auto& button = Go(rt).AddComponent<engine::Button>();
+    button.pressedScale = 1.0f;
+    button.disabledTint = {0.96f, 0.94f, 0.97f, 1.0f};
     return Go(rt);
 }
 
@@ -364,10 +385,10 @@ GameObject& Note(Transform* parent, const char* name, const std::string& text, v
     return Go(rt);
 }
 
-RectTransform& ItemPage(Transform* screen, const char* name, GameObject*& content) {
+RectTransform& ItemPage(Transform* screen, const char* name, GameObject*& content, vec2 cell, int columns) {
     auto& sheet = Sheet(screen, name);
-    auto& grid = Fill("content", &sheet.transform(), {30, 30, 0, 0});
-    Grid(grid, {290, 330}, 3, {26, 24}, 36);
+    auto& grid = Fill("content", &sheet.transform(), {24, 24, 0, 0});
+    Grid(grid, cell, columns, {18, 20}, 30);
     content = &Go(grid);
     return sheet;
 }
@@ -426,8 +447,9 @@ CollectionUi& BuildCollection(Transform* parent) {
 
     GameObject* powderContent = nullptr;
     GameObject* nailContent = nullptr;
-    auto& powderPage = ItemPage(root, "panel_powder", powderContent);
-    auto& nailPage = ItemPage(root, "panel_nail", nailContent);
+    // Thirteen powders in four columns, seven shapes in three: every item fits on its sheet.
+    auto& powderPage = ItemPage(root, "panel_powder", powderContent, kPowderCell, 4);
+    auto& nailPage = ItemPage(root, "panel_nail", nailContent, kNailCell, 3);
 
     auto& saved = Note(root, "confirmationPopup", UiKit::Text("saved_to_gallery", "Saved to your gallery!"), Palette::Mint,
                        Icon::Check);
@@ -455,12 +477,12 @@ CollectionUi& BuildCollection(Transform* parent) {
     ui.pf_powder = [](Transform* p) -> GameObject& {
         const int index = p->childCount();
         const std::string name(EnumName(static_cast<Powder>(index)));
-        return ItemSlot(p, "pf_powder", true, ProgressUtils::GetLocalisedName(name));
+        return ItemSlot(p, "pf_powder", true, ProgressUtils::GetLocalisedName(name), kPowderCell);
     };
     ui.pf_nail = [](Transform* p) -> GameObject& {
         const int index = p->childCount();
         const std::string name(EnumName(static_cast<NailShape>(index)));
-        return ItemSlot(p, "pf_nail", false, ProgressUtils::GetLocalisedName(name));
+        return ItemSlot(p, "pf_nail", false, ProgressUtils::GetLocalisedName(name), kNailCell);
     };
     ui.pf_snaps = [](Transform* p) -> GameObject& { return SnapSlot(p); };
     UiKit::OnClick(snaps, [&ui] { ui.SnapTab(); });

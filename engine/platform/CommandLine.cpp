@@ -41,6 +41,9 @@ std::string Usage() {
            "  --seed N              fix the random source\n"
            "  --ads MODE            rewarded videos: instant (default), video, decline, unavailable\n"
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
+           "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
+           "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
+           "  --levels N            with --autoplay: end the run after N levels\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -157,6 +160,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (v != "instant" && v != "video" && v != "decline" && v != "unavailable"))
                 return fail("--ads needs one of: instant, video, decline, unavailable");
             c.gameArgs.push_back("ads=" + v);
+        } else if (a == "--fluid") {
+            if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
+            c.gameArgs.push_back("fluid=" + v);
+        } else if (a == "--autoplay") {
+            c.gameArgs.push_back("autoplay");
+        } else if (a == "--levels") {
+            int64_t levels = 0;
+            if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");
+            c.gameArgs.push_back("levels=" + std::to_string(levels));
         } else if (a == "--language") {
             if (!value(v) || v.empty()) return fail("--language needs a language code");
             c.gameArgs.push_back("language=" + v);

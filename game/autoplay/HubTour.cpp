@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/GameFlow.h"
 #include "game/services/DebugLogger.h"
 
 std::vector<std::string> HubTour::DefaultSteps() {
@@ -63,25 +62,18 @@ std::optional<glm::vec2> HubTour::NextTap(const engine::Scene& scene) {
     return at;
 }
 
-bool HubTourPlayer::Requested(const std::vector<std::string>& gameArgs) {
-    return std::find(gameArgs.begin(), gameArgs.end(), HubTour::kGameArg) != gameArgs.end();
-}
-
-void HubTourPlayer::Update() {
-    engine::Runtime* rt = engine::Runtime::Current();
-    if (!rt) return;
-    if (mPressedAt) {
-        rt->QueuePointer({engine::PointerEvent::Kind::Release, *mPressedAt});
-        mPressedAt.reset();
-        return;
+std::optional<Gesture> HubTourAutoplay::Next(AutoplayContext& context) {
+    if (tour.Done()) {
+        if (!mReported) {
+            mReported = true;
+            DebugLogger::Log("HubTour", "every hub screen visited");
+        }
+        return std::nullopt;
     }
-    if (std::optional<glm::vec2> at = tour.NextTap(gameObject().scene())) {
-        rt->QueuePointer({engine::PointerEvent::Kind::Press, *at});
-        mPressedAt = at;
-        return;
-    }
-    if (tour.Done() && !mReported) {
-        mReported = true;
-        DebugLogger::Log("HubTour", "every hub screen visited");
-    }
+    engine::GameObject* flowObj = context.scene.FindIncludingInactive("GameFlow");
+    GameFlow* flow = flowObj ? flowObj->GetComponent<GameFlow>() : nullptr;
+    // A level (a new player starts in one) is the other players' business; the tour waits for the hub.
+    if (!flow || flow->CurrentStateId() == GameState::Play) return std::nullopt;
+    if (std::optional<glm::vec2> at = tour.NextTap(context.scene)) return Gesture::Tap(*at);
+    return Gesture::Wait(1);
 }

@@ -1,11 +1,10 @@
-// A small player that visits every hub screen: salon, tools (each tab), collection (each tab)
-// and settings, going back to the hub after each. It decides where to touch only from what a
-// player sees: the named buttons on screen, tapped once they have stood still and clickable for
-// a few frames. HubTour yields the next tap point; HubTourPlayer feeds those taps into the same
-// pointer queue as touch scripts, one press and one release per tap. It never calls a screen's
-// logic, so what it can visit a player can visit. Main thread only.
-//
-//   Run with the game argument "autoplay=hub-tour"; the main scene then adds the player.
+// A small player that visits every hub screen once: salon, tools (each tab), collection (each
+// tab) and settings, going back to the hub after each. It decides where to touch only from what
+// a player sees: the named buttons on screen, tapped once they have stood still and clickable
+// for a few frames. HubTour yields the next tap point; HubTourAutoplay is its autoplay player,
+// asked before the others while the tour lasts (the autoplay option "autoplay-hub-tour"), whose
+// taps go through the same pointer queue as touch scripts. It never calls a screen's logic, so
+// what it can visit a player can visit. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +14,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/Component.h"
+#include "game/autoplay/Autoplay.h"
 
 namespace engine {
 class Scene;
@@ -23,8 +22,8 @@ class Scene;
 
 class HubTour {
 public:
-    // The game argument that asks for the tour.
-    static constexpr const char* kGameArg = "autoplay=hub-tour";
+    // The game option (with "autoplay") that asks for the tour.
+    static constexpr const char* kGameArg = "autoplay-hub-tour";
     // Frames a target must be on screen and clickable before it is tapped.
     static constexpr int kSettleFrames = 12;
     // Frames to wait for the next target after a tap before tapping the last one again.
@@ -54,17 +53,15 @@ private:
     int mWaiting = 0;
 };
 
-// Plays a HubTour by queueing taps; logs each tap and the end of the tour.
-class HubTourPlayer : public engine::Component {
+// The tour as an autoplay player: holds the floor (short waits) until the tour is done, so the
+// other players do not start a level or leave a screen meanwhile; nothing to do during a level.
+class HubTourAutoplay : public AutoplayPlayer {
 public:
-    // True when the run's game arguments ask for the tour.
-    static bool Requested(const std::vector<std::string>& gameArgs);
-
     HubTour tour;
 
-    void Update() override;
+    std::string_view name() const override { return "hub-tour"; }
+    std::optional<Gesture> Next(AutoplayContext& context) override;
 
 private:
-    std::optional<glm::vec2> mPressedAt;  // a press waiting for its release next frame
     bool mReported = false;
 };

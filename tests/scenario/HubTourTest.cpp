@@ -1,8 +1,8 @@
-// The hub tour plays the hub by itself through the pointer queue: every screen is visited and
-// the run ends back in the hub with nothing bought or changed.
+// The hub tour, an autoplay option, plays the hub by itself through the pointer queue: every
+// screen is visited and left again before the level starts, with nothing bought or changed.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "game/autoplay/HubTour.h"
@@ -10,23 +10,34 @@
 #include "game/progress/Progress.h"
 #include "support/game/GameHarness.h"
 
-TEST(HubTour, VisitsEveryHubScreenAndEndsInTheHub) {
-    GameHarness game({.storedProgress = R"({"currentLevel":12,"currency":500})", .gameArgs = {HubTour::kGameArg}});
+TEST(HubTour, AutoplayVisitsEveryHubScreenBeforeItStartsTheLevel) {
+    GameHarness game({.storedProgress = R"({"currentLevel":12,"currency":500})",
+                      .gameArgs = {"autoplay", HubTour::kGameArg}});
     game.Start();
-    auto* player = game.FindComponent<HubTourPlayer>(true);
-    ASSERT_NE(player, nullptr);
-    std::set<GameState> visited;
+    std::vector<GameState> seen;
     ASSERT_TRUE(game.WaitUntil(
         [&] {
-            if (auto s = game.Flow()->CurrentStateId()) visited.insert(*s);
-            return player->tour.Done();
+            if (auto s = game.Flow()->CurrentStateId(); s && (seen.empty() || seen.back() != *s)) seen.push_back(*s);
+            return !seen.empty() && seen.back() == GameState::Play;
         },
-        60.0));
-    game.Wait(0.5);
-    EXPECT_EQ(visited, (std::set<GameState>{GameState::Hub, GameState::Salon, GameState::Tools, GameState::Collection,
-                                            GameState::Settings}));
-    EXPECT_EQ(game.Flow()->CurrentStateId(), GameState::Hub);
+        90.0));
+    EXPECT_EQ(seen, (std::vector<GameState>{GameState::Hub, GameState::Salon, GameState::Hub, GameState::Tools, GameState::Hub,
+                                            GameState::Collection, GameState::Hub, GameState::Settings, GameState::Hub,
+                                            GameState::Play}));
     EXPECT_EQ(Progress::Instance().Currency(), 500);
+}
+
+TEST(HubTour, WithoutTheOptionAutoplayGoesStraightToTheLevel) {
+    GameHarness game({.storedProgress = R"({"currentLevel":12,"currency":500})", .gameArgs = {"autoplay"}});
+    game.Start();
+    std::vector<GameState> seen;
+    ASSERT_TRUE(game.WaitUntil(
+        [&] {
+            if (auto s = game.Flow()->CurrentStateId(); s && (seen.empty() || seen.back() != *s)) seen.push_back(*s);
+            return !seen.empty() && seen.back() == GameState::Play;
+        },
+        30.0));
+    EXPECT_EQ(seen, (std::vector<GameState>{GameState::Hub, GameState::Play}));
 }
 
 TEST(HubTour, WaitsForItsButtonAndTapsItsCentre) {

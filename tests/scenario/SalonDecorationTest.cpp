@@ -3,6 +3,7 @@
 // start-new-day button saying the same day as the hub in every language.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -206,4 +207,35 @@ TEST(SalonDecoration, TheNewDayButtonNamesTheDayAsTheHubDoesInEveryLanguage) {
             EXPECT_EQ(hubDay, "Day 3");
         }
     }
+}
+
+TEST(SalonDecoration, AWatchedWallVideoIsSpentForTheLevelWhileTheOtherPartsStayOffered) {
+    GameHarness game({.storedProgress = R"({"currentLevel":5,"currency":0})"});
+    game.Start();
+    EnterSalon(game);
+    // Each unaffordable part was offered with its current look's name and its own location.
+    auto impressions = AnalyticsSink::Instance().EventsNamed("rvImpression");
+    std::map<std::string, std::string> offered;
+    for (const auto& e : impressions) {
+        EXPECT_EQ(std::get<std::string>(*e.params.Find("awardType")), "skins");
+        offered[std::get<std::string>(*e.params.Find("location"))] = std::get<std::string>(*e.params.Find("awardName"));
+    }
+    EXPECT_EQ(offered, (std::map<std::string, std::string>{
+                           {"interiorUpgrade", "InteriorA"}, {"wallUpgrade", "WallA"}, {"floorUpgrade", "FloorA"}}));
+
+    ASSERT_TRUE(game.TapUi(Row("wall", "btn_watchAd")));
+    ASSERT_EQ(Progress::Instance().WallLevel(), 2);
+    auto button = [&](const char* part) { return game.Find(Row(part, "btn_watchAd"))->GetComponent<engine::Button>(); };
+    EXPECT_FALSE(button("wall")->interactable);
+    EXPECT_TRUE(button("interior")->interactable);
+    EXPECT_TRUE(button("floor")->interactable);
+    // Coins arriving and going again refresh the view: the wall's video stays spent.
+    Progress::Instance().SetCurrency(5);
+    Progress::Instance().SetCurrency(0);
+    EXPECT_FALSE(button("wall")->interactable);
+    EXPECT_TRUE(button("interior")->interactable);
+    // The next level brings the wall's offer back.
+    Progress::Instance().SetCurrentLevel(6);
+    Progress::Instance().SetCurrency(1);
+    EXPECT_TRUE(button("wall")->interactable);
 }

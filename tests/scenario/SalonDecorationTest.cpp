@@ -185,7 +185,7 @@ TEST(SalonDecoration, AVideoSkippedHalfWayUpgradesNothing) {
     EXPECT_EQ(Progress::Instance().WallLevel(), 2);
 }
 
-TEST(SalonDecoration, TheNewDayButtonNamesTheDayAsTheHubDoesInEveryLanguage) {
+TEST(SalonDecoration, TheNewDayButtonNamesTheDayAsTheHubDoesAndLooksAreNamedInEveryLanguage) {
     for (const char* language : {"en", "ja", "zh-Hans"}) {
         // Level 6 is the last of day 2; the next level starts day 3.
         GameHarness game({.storedProgress = R"({"currentLevel":6,"currency":50})",
@@ -198,6 +198,13 @@ TEST(SalonDecoration, TheNewDayButtonNamesTheDayAsTheHubDoesInEveryLanguage) {
         ASSERT_TRUE(Visible(game, "btn_startNewDay")) << language;
         EXPECT_FALSE(Visible(game, "ScreensCanvas/SalonUi/btn_back")) << language;
         const std::string salonDay = game.Find("ScreensCanvas/SalonUi/sheet/btn_startNewDay/face/Day")->GetComponent<engine::Text>()->text;
+        // The look names are the language's own, never the English ones or a placeholder.
+        const std::string look = game.Find(Row("interior", "name"))->GetComponent<engine::Text>()->text;
+        EXPECT_FALSE(look.empty());
+        EXPECT_EQ(look.find("Style"), std::string::npos) << language;
+        if (std::string(language) != "en") {
+            EXPECT_NE(look, "Cosy Start") << language;
+        }
         ASSERT_TRUE(game.TapUi("btn_startNewDay"));
         EXPECT_EQ(game.Flow()->CurrentStateId(), GameState::Hub);
         const std::string hubDay = game.FindComponent<HubUi>(true)->mDayText->text;

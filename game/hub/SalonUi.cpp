@@ -1,5 +1,6 @@
 #include "game/hub/SalonUi.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -62,6 +63,13 @@ void SalonUi::OnDestroy() { mSubscriptions.Clear(); }
 
 void SalonUi::OnEnable() {
     mOffers.OnShown();
+    // The offers' clickability follows readiness (mOffers); their colour follows it here.
+    mReadySub = VeskRewardedAds::ReadyEvent().Subscribe([this](bool isReady) {
+        const auto tracked = mOffers.buttons();
+        for (PartView* view : {&interiorView, &wallView, &floorView})
+            if (std::find(tracked.begin(), tracked.end(), view->watchAdButton) != tracked.end())
+                Tint(view->watchAdTint, view->watchAdColor, isReady ? 1.0f : kGreyShade);
+    });
     RefreshView();
     if (btn_startNewDay) {
         // The "Day" child sits on the button's face.
@@ -72,7 +80,10 @@ void SalonUi::OnEnable() {
     }
 }
 
-void SalonUi::OnDisable() { mOffers.OnHidden(); }
+void SalonUi::OnDisable() {
+    mOffers.OnHidden();
+    mReadySub.Reset();
+}
 
 SalonUi::PartView& SalonUi::View(Part part) {
     return part == Part::Interior ? interiorView : part == Part::Wall ? wallView : floorView;

@@ -99,5 +99,6 @@ private:
     bool& RewardSeen(Part part);
 
     RewardedVideoOffers mOffers;
+    engine::Subscription mReadySub;
     engine::Subscriptions mSubscriptions;
 };

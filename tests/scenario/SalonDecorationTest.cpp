@@ -156,9 +156,12 @@ TEST(SalonDecoration, TooFewCoinsBuysNothingAndOffersTheVideoInstead) {
     ASSERT_FALSE(impressions.empty());
     EXPECT_EQ(std::get<int64_t>(*impressions.back().params.Find("adReady")), 0);
 
+    auto* ui = game.FindComponent<SalonUi>(true);
+    EXPECT_NE(ui->interiorView.watchAdTint->color, ui->interiorView.watchAdColor) << "greyed while no video is ready";
     // When a video becomes ready the offer lights up.
     VeskManager::Instance().SetAdMode(AdMode::Instant);
     EXPECT_TRUE(video->interactable);
+    EXPECT_EQ(ui->interiorView.watchAdTint->color, ui->interiorView.watchAdColor);
 }
 
 TEST(SalonDecoration, AVideoSkippedHalfWayUpgradesNothing) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/SalonState.h"

@@ -12,9 +12,12 @@
 #   powders       the collection's powder page
 #   settings      the settings screen
 #   video         the simulated rewarded video (--ads video) after a tap on a VIP customer's offer
-# Each picture comes from its own run on a fresh data folder with a returning player's record.
-# Runs are seeded and use a coarse frame time (0.05 s), so the same build gives the same
-# pictures in a few seconds each; a few run at once.
+#   rewards/      every reward screen in English, Japanese (_ja) and Simplified Chinese (_zh-Hans):
+#                 celebration, scoring, scoring_vip, item_unlock, tool_unlock, tip_jar,
+#                 spin_wheel, spin_result, mini_shop, store_popup
+# Each hub picture comes from its own run on a fresh data folder with a returning player's
+# record. Runs are seeded and use a coarse frame time (0.05 s), so the same build gives the
+# same pictures in a few seconds each; a few run at once.
 # Usage: scripts/screenshots.sh [output-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -68,4 +71,12 @@ for lang in en ja zh-Hans; do
     # The VIP offer's video button is centred, 22% up from the bottom.
     shot video "$lang" "$vip" 8.1 --ads video --tap 7.0 0.5 0.776
 done
+
+# The reward screens: each is reached by finishing a level and tapping as a player does, which the
+# test harness does in-process (the gallery test draws them when NAILSALON_SHOTS_DIR is set).
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/test --target test_scenario
+NAILSALON_SHOTS_DIR="$out/rewards" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    build/test/tests/test_scenario --gtest_filter='RewardScreensGallery.*' > /dev/null
+
 echo "screenshots written to $out"

@@ -1,15 +1,14 @@
-// The pictures of the tools, painted in code and registered under the paths the screens load
-// them from:
-//   "Prefab/Tools/FilerIcons/<Filing>"     a nail file (emery board) in its own colours and pattern
-//   "Prefab/Tools/StickerIcons/<Sticker>"  a nail sticker: heart, star, flower, moon, cherries,
-//                                          diamond, bow, butterfly, crown (in that value order)
-//   "Prefab/Tools/MachineIcons/<Machine>"  a nail drill: handpiece, bit and cord in its colours
-// Each picture is painted once per process on first load and shared afterwards.
+// The pictures of the player's tools, painted in code and registered under the paths the
+// screens load them from: "Prefab/Tools/FilerIcons/<Filing>" (a nail file, each in its own
+// colours and grit), "Prefab/Tools/StickerIcons/<Sticker>" (a die-cut sticker: heart, star,
+// flower, ...), "Prefab/Tools/MachineIcons/<Machine>" (a nail drill in its colours). A path that
+// another part of the game registered first is left as it is. Each picture is painted once per
+// process on first load.
 #pragma once
 
 #include <memory>
 
-#include "game/progress/Enums.h"
+#include "game/progress/Tool.h"
 
 namespace engine {
 class Sprite;
@@ -17,14 +16,11 @@ class Sprite;
 
 namespace ToolSprites {
 
-// Side of every tool picture, in pixels.
-inline constexpr int kSize = 160;
+inline constexpr int kSize = 256;
 
 // Registers every tool picture's path in this run's resources (painted on first load).
 void RegisterAll();
-
-std::shared_ptr<engine::Sprite> FilerIcon(Filing filing);
-std::shared_ptr<engine::Sprite> StickerIcon(Sticker sticker);
-std::shared_ptr<engine::Sprite> MachineIcon(Machine machine);
+// The picture of a tool (nullptr for nothing).
+std::shared_ptr<engine::Sprite> Icon(const Tool& tool);
 
 }  // namespace ToolSprites

@@ -141,15 +141,9 @@ ToolsUi::Slot ToolSlot(Transform* parent, const std::string& name, bool markBehi
     ToolsUi::Slot slot;
     auto& rt = engine::CreateUiObject(name, parent);
     rt.sizeDelta = {290, 330};
-    // Stickers: the equipped mark is child 0, a glow behind the card; files and machines: a tick badge on top.
+    // Stickers: the equipped mark is a pink ring with a tag round the card; files and machines: a
+    // tick badge at the corner. Both are drawn over the card.
     GameObject* mark = nullptr;
-    if (markBehind) {
-        // A pink ring round the card (drawn first, so only its rim shows past the card).
-        auto& glow = Fill("equiped", &rt.transform(), {-12, -12, -12, -12});
-        auto& g = UiKit::Panel(glow, Palette::Pink, 54, false);
-        g.raycastTarget = false;
-        mark = &Go(glow);
-    }
     auto& card = Fill("card", &rt.transform());
     Card(card).raycastTarget = false;
     auto& img = Element("img", &rt.transform(), {0.5f, 1}, {210, 210}, {0, -22});
@@ -159,6 +153,7 @@ ToolsUi::Slot ToolSlot(Transform* parent, const std::string& name, bool markBehi
     Go(id).SetActive(false);
     auto& text = Element("text", &rt.transform(), {0.5f, 0}, {276, 90}, {0, 10});
     slot.text = &Label(text, "", LabelStyle{.size = 32, .color = Palette::PlumSoft});
+    slot.text->wrap = false;
     slot.locked = &LockMark(&rt.transform(), {0, 40});
     auto& claimRt = Element("btn_claim", &rt.transform(), {0.5f, 0}, {250, 92}, {0, 14});
     slot.btn_claim = &UiKit::ButtonFace(claimRt, Palette::Gold, 46);
@@ -179,7 +174,13 @@ ToolsUi::Slot ToolSlot(Transform* parent, const std::string& name, bool markBehi
         UiKit::Picture(tick, UiSprites::Get(Icon::Check));
         mark = &Go(badge);
     } else {
-        // A ribbon over the card says which sticker is on.
+        auto& ring = Fill("equiped", &rt.transform(), {-8, -8, -8, -8});
+        auto& r = UiKit::Panel(ring, vec4(0.0f), 52, false);
+        r.borderWidth = 10;
+        r.borderColor = Palette::Pink;
+        r.raycastTarget = false;
+        mark = &Go(ring);
+        // A ribbon over the card's top edge says which sticker is on.
         auto& tag = Element("tag", &mark->transform(), {0.5f, 1}, {200, 56}, {0, 20});
         UiKit::Panel(tag, Palette::PinkDark, 28, false).raycastTarget = false;
         auto& t = Fill("label", &tag.transform(), {10, 10, 4, 4});

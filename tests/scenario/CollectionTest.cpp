@@ -19,6 +19,7 @@
 #include "game/hub/CollectionUi.h"
 #include "game/hub/SnapshotGallery.h"
 #include "game/progress/Progress.h"
+#include "game/rewards/ImagePreview.h"
 #include "support/game/GameHarness.h"
 
 namespace fs = std::filesystem;
@@ -211,4 +212,20 @@ TEST(Collection, AThousandSnapshotsOpenWithOnlyTheVisibleOnesDecoded) {
     EXPECT_NE(lastSlot->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite, nullptr);
     EXPECT_EQ(ui->SnapshotSlots().front()->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite, nullptr);
     EXPECT_LE(ui->LoadedThumbnails(), 60);
+}
+
+TEST(Collection, ASnapshotTakenOnTheCelebrationScreenIsListed) {
+    GameHarness game({.storedProgress = kPlayer});
+    engine::Bitmap picture;
+    picture.width = 54;
+    picture.height = 96;
+    picture.rgba.assign(static_cast<size_t>(54) * 96 * 4, 230);
+    const std::string name = ImagePreview::NewSnapshotName(1);
+    ASSERT_EQ(ImagePreview::SnapshotFolder(game.dataDir()), SnapshotGallery::FolderIn(game.dataDir()));
+    ASSERT_TRUE(ImagePreview::WriteSnapshot(picture, ImagePreview::SnapshotFolder(game.dataDir()), name));
+    game.Start();
+    EnterCollection(game);
+    auto* ui = game.FindComponent<CollectionUi>(true);
+    ASSERT_EQ(ui->SnapshotSlots().size(), 1u);
+    EXPECT_EQ(ui->SnapshotSlots()[0]->transform().Find("filePath")->gameObject().GetComponent<engine::Text>()->text, name);
 }

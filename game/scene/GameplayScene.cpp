@@ -104,6 +104,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.playPhases = &control;
 
     BuildDecorationRoom({.playStage = &root.transform(),
+                         .nailSeat = out.hand.nailHolder,
+                         .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,

@@ -82,7 +82,9 @@ TEST(HandSceneTest, TheOutlinePulsesWithTheSineOfTwiceTheTime) {
     for (int frame = 2; frame <= 90; ++frame) {
         rt->Step();
         const float t = static_cast<float>(frame - 1) / 60.0f;
-        if (frame % 15 == 0) EXPECT_NEAR(renderer->material()->GetFloat("_Alpha"), std::abs(std::sin(2.0f * t)), 0.04f);
+        if (frame % 15 == 0) {
+            EXPECT_NEAR(renderer->material()->GetFloat("_Alpha"), std::abs(std::sin(2.0f * t)), 0.04f);
+        }
     }
 }
 

@@ -53,12 +53,12 @@ namespace PM = engine::ProceduralMesh;
 // nail being decorated).
 class HideWhileActive : public engine::Component {
 public:
-    engine::GameObject* target = nullptr;
+    engine::Handle<GameObject> target;  // checked: at the end of a run it may go first
     void OnEnable() override {
-        if (target) target->SetActive(false);
+        if (GameObject* t = target.Get()) t->SetActive(false);
     }
     void OnDisable() override {
-        if (target) target->SetActive(true);
+        if (GameObject* t = target.Get()) t->SetActive(true);
     }
 };
 

@@ -407,18 +407,6 @@ engine::Routine AllFingersPosHandler::Sparkle() {
     }
 }
 
-// ---- HandSwap --------------------------------------------------------------------------------------
-
-void HandSwap::OnEnable() {
-    mHid = workingHand && workingHand->activeSelf();
-    if (mHid) workingHand->SetActive(false);
-}
-
-void HandSwap::OnDisable() {
-    if (mHid && workingHand) workingHand->SetActive(true);
-    mHid = false;
-}
-
 // ---- BlobToolLink ------------------------------------------------------------------------------------
 
 void BlobToolLink::Awake() {

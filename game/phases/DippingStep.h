@@ -212,18 +212,6 @@ private:
     engine::Routine Sparkle();
 };
 
-// On the five-finger hand: while it is shown, the working hand (which stands in the same place,
-// larger) steps aside, and comes back when the five-finger hand goes.
-class HandSwap : public engine::Component {
-public:
-    engine::GameObject* workingHand = nullptr;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    bool mHid = false;
-};
-
 // Ties the shaping brush to the blobs: a blob's Spawned releases it, its Finished freezes it.
 class BlobToolLink : public engine::Component {
 public:

@@ -383,7 +383,6 @@ HandRoom BuildHandRoom(engine::Transform& parent, const HandRoomSetup& setup) {
     all.root->transform().SetLocalRotation(raised);
     BuildFiveFingers(room, all);
     all.root->SetActive(false);
-    all.root->AddComponent<HandSwap>().workingHand = h1.root;
     room.handModelAllFingers = all.root;
     room.allFingersHandRenderer = all.renderer;
 

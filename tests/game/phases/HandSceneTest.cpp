@@ -62,11 +62,6 @@ TEST(HandSceneTest, TheRoomHasTheModelsAndSeatsTheFlowUses) {
         EXPECT_NE(a->Find("Vip"), nullptr);
     }
     for (auto* g : room.allFingers->glitter) EXPECT_EQ(g->childCount(), 6);
-    // The five-finger hand stands where the working hand is: showing it sets the working hand aside.
-    room.handModelAllFingers->SetActive(true);
-    EXPECT_FALSE(room.handModel1->activeSelf());
-    room.handModelAllFingers->SetActive(false);
-    EXPECT_TRUE(room.handModel1->activeSelf());
 
     // Resources the steps load by path.
     EXPECT_NE(engine::Resources::Load<engine::Material>("Prefab/PowderColor/Beach_Vibe"), nullptr);

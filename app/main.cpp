@@ -21,9 +21,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetEnabled(cl.config.log);
-    auto platform = engine::CreatePlatform(cl.config);
+    std::string why;
+    auto platform = engine::CreatePlatform(cl.config, &why);
     if (!platform) {
-        std::fprintf(stderr, "nailsalon: no window could be opened; try --headless\n");
+        std::fprintf(stderr, "nailsalon: %s\n", why.c_str());
         return 1;
     }
     engine::Runtime runtime(cl.config, std::move(platform));

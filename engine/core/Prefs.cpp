@@ -42,8 +42,11 @@ std::string Stamp() {
 std::filesystem::path AsidePath(const std::filesystem::path& file, const std::string& suffix) {
     const std::string stamp = Stamp();
     for (int n = 0;; ++n) {
+        std::string name = suffix;
+        name.append(stamp);
+        if (n) name.append("-").append(std::to_string(n));
         std::filesystem::path p = file;
-        p += suffix + stamp + (n ? "-" + std::to_string(n) : "");
+        p += name;
         std::error_code ec;
         if (!std::filesystem::exists(p, ec) && !ec) return p;
     }

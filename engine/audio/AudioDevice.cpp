@@ -123,15 +123,19 @@ void AudioDevice::Play(int channel, std::shared_ptr<AudioClip> clip, bool loop) 
     if (Chunk* chunk = ChunkFor(c.clip)) {
         Mix_HaltChannel(channel);
         Mix_Volume(channel, static_cast<int>(c.volume * MIX_MAX_VOLUME + 0.5f));
-        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0)
+        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) {
             Log::Write("Audio: clip \"" + c.clip->name + "\" cannot be played (" + Mix_GetError() + ")");
+            c.active = false;
+        }
+    } else {
+        c.active = false;
     }
 }
 
 void AudioDevice::Pause(int channel) {
     if (!Valid(channel, "pause")) return;
     Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (!SilentPlaying(c) && !(mOpen && Mix_Playing(channel))) return;
+    if (!Sounding(c)) return;
     if (!c.paused) {
         c.paused = true;
         c.pausedAt = Time::SinceStart();
@@ -157,25 +161,25 @@ void AudioDevice::Stop(int channel) {
     if (mOpen) Mix_HaltChannel(channel);
 }
 
-bool AudioDevice::SilentPlaying(const Channel& c) const {
+bool AudioDevice::Sounding(const Channel& c) const {
     if (!c.active || !c.clip) return false;
     if (c.loop) return true;
     double at = c.paused ? c.pausedAt : Time::SinceStart();
     return at - c.startedAt < c.clip->Seconds();
 }
 
+// Both answers come from the channel's own state and game time, with or without a device: the
+// mixer thread's view lags the calls by up to a buffer, which no game rule should depend on.
 bool AudioDevice::IsPlaying(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    return SilentPlaying(c) && !c.paused;
+    return Sounding(c) && !c.paused;
 }
 
 bool AudioDevice::IsPaused(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) != 0;
-    return c.paused && SilentPlaying(c);
+    return c.paused && Sounding(c);
 }
 
 void AudioDevice::SetVolume(int channel, float volume) {

@@ -56,6 +56,18 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+    if (mOpen && Process::Exiting()) {
+        // Closing would wait for the mixer thread to wake (up to a buffer's length, ~50 ms);
+        // at process exit it is enough that it never touches a freed chunk again: pausing
+        // takes the device lock, so no mix is running once it returns.
+        Mix_HaltChannel(-1);
+        Mix_Pause(-1);
+        SDL_PauseAudio(1);
+        SDL_LockAudio();
+        SDL_UnlockAudio();
+        mChunks.clear();
+        return;
+    }
     if (mOpen) {
         Mix_HaltChannel(-1);
         mChunks.clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -20,9 +22,18 @@ constexpr double kMaxFrameTime = 0.1;  // a stall never runs more than this much
 
 Runtime* Runtime::Current() { return gCurrent; }
 
+// bench/startup.sh reads these marks: the wall-clock time, in nanoseconds since the epoch, of the
+// moment named, so the script can set them against the moment it started the process.
+void Runtime::Timing(const char* what) const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "timing: %s %lld\n", what, static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+}
+
 Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
     : mConfig(std::move(config)), mPlatform(std::move(platform)) {
     gCurrent = this;
+    mTiming = std::getenv("NAILSALON_TIMING") != nullptr;
     Log::SetEnabled(mConfig.log);
     if (mConfig.seed) Random::Seed(*mConfig.seed);
 
@@ -212,7 +223,10 @@ bool Runtime::Step() {
             }
         }
     }
-    if (mDrawnFrame == mFrame) mPlatform->Present();
+    if (mDrawnFrame == mFrame) {
+        mPlatform->Present();
+        if (mTiming && mFramesDrawn == 1) Timing("first-frame");
+    }
 
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEndOfFrame();
     mScene->RunEndOfFrame();
@@ -244,11 +258,20 @@ int Runtime::Run() {
         Quitting.Raise();
     }
     const bool saved = mPrefs->FlushIfDirty();
+    if (mTiming) Timing("run-end");
     if (mQuitSignal)
         Log::Error("Runtime: ended by signal " + std::to_string(mQuitSignal) + " (" + strsignal(mQuitSignal) + ")" +
                    (saved ? "; progress saved" : "; progress could not be saved"));
     return mExitCode;
 }
+
+namespace Process {
+namespace {
+bool gExiting = false;
+}
+void MarkExiting() { gExiting = true; }
+bool Exiting() { return gExiting; }
+}  // namespace Process
 
 namespace SceneManager {
 void LoadScene(const std::string& name) {

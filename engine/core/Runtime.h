@@ -38,6 +38,11 @@ struct ScreenshotRequest {
     bool done = false;
 };
 
+// How much the renderer spends per frame. Default: the finished look, with the shadow map sized
+// to the view; Low: a small shadow map and no multisampling, for slow machines; High: the
+// largest shadow map whatever the view.
+enum class GraphicsQuality { Default, Low, High };
+
 // How one run is set up. Zero values mean defaults.
 struct RunConfig {
     bool headless = false;
@@ -48,6 +53,7 @@ struct RunConfig {
     bool render = true;               // headless: make a GL context so frames can be drawn
     bool drawOnlyCaptures = false;    // headless: draw only frames a screenshot captures (the app's runs)
     bool handleSignals = false;       // headless: SIGINT and SIGTERM end the run cleanly (the app's runs)
+    GraphicsQuality quality = GraphicsQuality::Default;  // --quality low|high
     std::filesystem::path dataDir;    // the user's data folder; empty: in-memory preferences
     bool log = false;                 // print the log
     std::optional<uint64_t> seed;     // fixes the random source
@@ -161,7 +167,17 @@ private:
     bool mQuittingRaised = false;
     int mExitCode = 0;
     int mQuitSignal = 0;
+    bool mTiming = false;  // NAILSALON_TIMING set: print start-up and exit marks for bench/startup.sh
+    void Timing(const char* what) const;
 };
+
+// The process is about to end: what the operating system frees at exit anyway (the audio
+// thread, the GL context and its driver threads) is let go without waiting for it. The app
+// marks this after the last frame; tests that make many runs in one process never do.
+namespace Process {
+void MarkExiting();
+bool Exiting();
+}  // namespace Process
 
 namespace SceneManager {
 // Loads a scene by name at the end of this frame.

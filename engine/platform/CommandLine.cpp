@@ -48,6 +48,7 @@ std::string Usage() {
     return "usage: nailsalon [options]\n"
            "  --headless            run without a window (fixed frame time)\n"
            "  --no-render           headless: draw nothing (fastest)\n"
+           "  --draw-every-frame    headless: draw every frame, as a window does (else only captured ones)\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --frames N            stop after N frames\n"
            "  --frame-time S        headless: game seconds per frame (default 0.016667)\n"
@@ -61,6 +62,8 @@ std::string Usage() {
            "  --seed N              fix the random source\n"
            "  --ads MODE            rewarded videos: instant (default), video, decline, unavailable\n"
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
+           "  --quality low|high    graphics for slow machines (low: small shadow map, no multisampling)\n"
+           "                        or the largest shadow map (high); default: sized to the view\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -117,6 +120,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     RunConfig& c = cl.config;
     std::string scriptFile;
+    bool drawEveryFrame = false;
     struct Tap { double at, x, y; };
     std::vector<Tap> taps;
     auto fail = [&](std::string msg) {
@@ -137,6 +141,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.headless = true;
         } else if (a == "--no-render") {
             c.render = false;
+        } else if (a == "--draw-every-frame") {
+            drawEveryFrame = true;
         } else if (a == "--log") {
             c.log = true;
         } else if (a == "--seconds") {
@@ -183,6 +189,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (v != "instant" && v != "video" && v != "decline" && v != "unavailable"))
                 return fail("--ads needs one of: instant, video, decline, unavailable");
             c.gameArgs.push_back("ads=" + v);
+        } else if (a == "--quality") {
+            if (!value(v) || (v != "low" && v != "high")) return fail("--quality needs low or high");
+            c.quality = v == "low" ? GraphicsQuality::Low : GraphicsQuality::High;
         } else if (a == "--language") {
             if (!value(v) || !IsLanguageTag(v)) return fail("--language needs a language code such as en, ja or zh-Hans");
             c.gameArgs.push_back("language=" + v);
@@ -194,7 +203,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     // A run of the app behaves like a command: SIGINT and SIGTERM end it with the save written,
     // and headless it draws only the frames it writes out.
     c.handleSignals = true;
-    c.drawOnlyCaptures = true;
+    c.drawOnlyCaptures = !drawEveryFrame;
     ViewRect view = FitPortrait(c.width, c.height);
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile);

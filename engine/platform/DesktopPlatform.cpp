@@ -1,6 +1,7 @@
 // The desktop backend: a resizable portrait window, vsync, mouse and touch merged into one
 // pointer (the first finger down is the pointer), Escape as the back key, focus loss reported.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -72,6 +73,7 @@ public:
     }
 
     ~DesktopPlatform() override {
+        if (Process::Exiting()) return;  // the window and context go with the process
         if (mContext) SDL_GL_DeleteContext(mContext);
         if (mWindow) SDL_DestroyWindow(mWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -201,9 +203,14 @@ public:
         mContext = sdl::CreateContext(mWindow, mGlVersion);
     }
     ~HeadlessPlatform() override {
+        if (Process::Exiting()) return;  // the context's driver threads go with the process
         if (mContext) SDL_GL_DeleteContext(mContext);
         if (mWindow) SDL_DestroyWindow(mWindow);
         if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Nothing is shown; when start-up is timed, a drawn frame counts once the GL has finished it.
+    void Present() override {
+        if (mContext && mFinishOnPresent) glFinish();
     }
     void Poll(PlatformEvents& out) override {
         if (int signo = gQuitSignal) {
@@ -224,6 +231,7 @@ public:
 
 private:
     int mWidth, mHeight;
+    bool mFinishOnPresent = std::getenv("NAILSALON_TIMING") != nullptr;
     bool mVideo = false;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;

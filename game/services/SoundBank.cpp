@@ -9,6 +9,8 @@
 #endif
 #include "game/services/SoundBank.h"
 
+#include <future>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -431,7 +433,31 @@ std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name) {
     return r ? r() : nullptr;
 }
 
+namespace {
+// Clips being made on another thread (StartSynthesis); merged into the cache on the first Get.
+std::future<std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>>> gMaking;
+
+void TakeFinishedSynthesis() {
+    if (!gMaking.valid()) return;
+    auto made = gMaking.get();  // waits when the thread is not done yet
+    auto& cache = Cache();
+    for (auto& [name, clip] : made) cache.emplace(name, std::move(clip));
+}
+}  // namespace
+
+void StartSynthesis() {
+    if (gMaking.valid() || !Cache().empty()) return;
+    // The recipes share nothing mutable, so they can run beside the window and GL start-up.
+    gMaking = std::async(std::launch::async, [] {
+        std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> made;
+        for (const char* name : kNames)
+            if (auto clip = Synthesize(name)) made.emplace(name, std::move(clip));
+        return made;
+    });
+}
+
 std::shared_ptr<engine::AudioClip> Get(std::string_view name) {
+    TakeFinishedSynthesis();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto clip = Synthesize(name);

@@ -42,6 +42,8 @@ TEST(CommandLine, BadArgumentsAreErrorsWithAMessage) {
         {{"--language", "../../etc"}, "--language"},
         {{"--language", "e"}, "--language"},
         {{"--language", "english-language-pack"}, "--language"},
+        {{"--quality", "medium"}, "--quality needs low or high"},
+        {{"--quality"}, "--quality"},
     };
     for (auto& c : cases) {
         auto cl = ParseCommandLine(c.args);
@@ -81,4 +83,14 @@ TEST(CommandLine, LanguageCodesAsPlatformsGiveThemAreAccepted) {
         EXPECT_EQ(cl.error, "") << code;
         EXPECT_EQ(cl.config.gameArgs, (std::vector<std::string>{std::string("language=") + code}));
     }
+}
+
+TEST(CommandLine, QualityAndDrawingOfHeadlessRuns) {
+    EXPECT_EQ(ParseCommandLine({}).config.quality, GraphicsQuality::Default);
+    EXPECT_EQ(ParseCommandLine({"--quality", "low"}).config.quality, GraphicsQuality::Low);
+    EXPECT_EQ(ParseCommandLine({"--quality", "high"}).config.quality, GraphicsQuality::High);
+    // The app's headless runs draw only what they capture, unless asked to draw every frame.
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).config.drawOnlyCaptures);
+    EXPECT_FALSE(ParseCommandLine({"--headless", "--draw-every-frame"}).config.drawOnlyCaptures);
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).config.handleSignals);
 }

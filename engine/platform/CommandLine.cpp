@@ -64,6 +64,8 @@ std::string Usage() {
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
            "  --quality low|high    graphics for slow machines (low: small shadow map, no multisampling)\n"
            "                        or the largest shadow map (high); default: sized to the view\n"
+           "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
+           "  --levels N            with --autoplay: end the run after N levels\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -192,6 +194,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--quality") {
             if (!value(v) || (v != "low" && v != "high")) return fail("--quality needs low or high");
             c.quality = v == "low" ? GraphicsQuality::Low : GraphicsQuality::High;
+        } else if (a == "--autoplay") {
+            c.gameArgs.push_back("autoplay");
+        } else if (a == "--levels") {
+            int64_t levels = 0;
+            if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");
+            c.gameArgs.push_back("levels=" + std::to_string(levels));
         } else if (a == "--language") {
             if (!value(v) || !IsLanguageTag(v)) return fail("--language needs a language code such as en, ja or zh-Hans");
             c.gameArgs.push_back("language=" + v);

@@ -11,7 +11,9 @@
 #include "game/flow/ToolsState.h"
 #include "game/hub/HubScreens.h"
 #include "game/hub/HubUi.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
@@ -33,13 +35,14 @@ HapticsManager* BuildServices() {
 
 // The object of the top-level flow: GameFlow first, so it wakes first and finds the states; the
 // states' references are set while the object is still inactive, so they see them when they wake.
-void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsManager* haptics, ItemsState*& itemsOut) {
+void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, const GameplayScene& play, HapticsManager* haptics,
+                   ItemsState*& itemsOut) {
     auto& go = engine::CreateGameObject("GameFlow");
     go.SetActive(false);
     auto& flow = go.AddComponent<GameFlow>();
     flow.fadeIn = screens.fadeIn;
     auto& hub = go.AddComponent<HubState>();
-    go.AddComponent<GameplayState>();
+    auto& gameplay = go.AddComponent<GameplayState>();
     auto& items = go.AddComponent<ItemsState>();
     auto& tools = go.AddComponent<ToolsState>();
     auto& salon = go.AddComponent<SalonState>();
@@ -56,6 +59,19 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, HapticsMa
     hub.btn_salon = screens.hubUi ? screens.hubUi->btn_salon : nullptr;
     hub.btn_tools = screens.hubUi ? screens.hubUi->btn_tools : nullptr;
     hub.mConfirmationUi = screens.confirmationUi;
+
+    gameplay.mPlayPhasesControl = play.playPhases;
+    gameplay.mRewardPhasesControl = play.rewardPhases;
+    gameplay.gamePlayScene = play.gamePlayScene;
+    gameplay.fadeIn = screens.fadeIn;
+    gameplay.coinsObj = screens.coinsObj;
+    gameplay.mainCamera = stage.mainCamera;
+    gameplay.skinColor = play.skinColors;
+    gameplay.bgColor = play.backgroundColors;
+    gameplay.handModel1 = play.handModel1;
+    gameplay.handModel2 = play.handModel2;
+    gameplay.handModelAllFingers = play.handModelAllFingers;
+    gameplay.background = play.background;
 
     items.coinsObj = screens.coinsObj;
     tools.mToolsUi = screens.toolsUi;
@@ -91,6 +107,7 @@ void BuildMainScene() {
                                               if (engine::GameObject* flow = engine::FindObject("GameFlow"))
                                                   if (auto* state = flow->GetComponent<ItemsState>()) state->OnBackButtonPressed();
                                           }});
+    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager, .coins = screens.coinsObj});
     if (screens.hubUi)
         screens.hubUi->createColorGoal = []() -> std::optional<RequestColorGoal> {
             ColorMixingController* mixing = ColorMixingController::Instance();
@@ -99,7 +116,13 @@ void BuildMainScene() {
             if (goal.MixedPowders.empty()) return std::nullopt;
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
         };
-    BuildGameFlow(stage, screens, haptics, items);
+    BuildGameFlow(stage, screens, play, haptics, items);
+
+    // "autoplay" among the game's options: the game plays itself.
+    if (engine::Runtime* rt = engine::Runtime::Current()) {
+        const AutoplaySettings autoplay = AutoplaySettings::FromArgs(rt->config().gameArgs, rt->config().seed.value_or(1));
+        if (autoplay.enabled) CreateAutoplay(autoplay);
+    }
 }
 
 }  // namespace game

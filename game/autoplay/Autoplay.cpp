@@ -1,0 +1,199 @@
+#include "game/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/autoplay/DecorationAutoplay.h"
+#include "game/autoplay/HubAutoplay.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/progress/Progress.h"
+#include "game/services/DebugLogger.h"
+
+namespace {
+// Frames left between two gestures, so that screens can answer the last touch.
+constexpr int kCooldownFrames = 3;
+}  // namespace
+
+Gesture Gesture::Tap(glm::vec2 at) {
+    return Gesture{{{GestureStep::Kind::Press, at, 1}, {GestureStep::Kind::Wait, at, 2}, {GestureStep::Kind::Release, at, 1}}};
+}
+
+Gesture Gesture::Drag(const std::vector<glm::vec2>& path, int frames, bool release) {
+    Gesture g;
+    if (path.empty()) return g;
+    g.steps.push_back({GestureStep::Kind::Press, path.front(), 1});
+    const int moves = std::max(1, frames);
+    // The path is walked at an even pace over the frames, point to point.
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves) * static_cast<float>(path.size() - 1);
+        const size_t a = std::min(static_cast<size_t>(t), path.size() - 1);
+        const size_t b = std::min(a + 1, path.size() - 1);
+        const float f = t - static_cast<float>(a);
+        g.steps.push_back({GestureStep::Kind::Move, path[a] + (path[b] - path[a]) * f, 1});
+    }
+    if (release) g.steps.push_back({GestureStep::Kind::Release, path.back(), 1});
+    return g;
+}
+
+Gesture Gesture::Back() { return Gesture{{{GestureStep::Kind::Back, {}, 1}}}; }
+
+Gesture Gesture::Wait(int frames) { return Gesture{{{GestureStep::Kind::Wait, {}, std::max(1, frames)}}}; }
+
+Gesture& Gesture::Then(const Gesture& next) {
+    steps.insert(steps.end(), next.steps.begin(), next.steps.end());
+    return *this;
+}
+
+bool AutoplayContext::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(random) < p; }
+
+int AutoplayContext::Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+
+namespace AutoplayView {
+engine::GameObject* Visible(engine::Scene& scene, std::string_view nameOrPath) {
+    engine::GameObject* obj = scene.Find(nameOrPath);
+    return obj && obj->activeInHierarchy() ? obj : nullptr;
+}
+
+std::optional<glm::vec2> UiPoint(engine::Scene& scene, std::string_view nameOrPath) {
+    engine::GameObject* obj = Visible(scene, nameOrPath);
+    if (!obj) return std::nullopt;
+    auto* rt = obj->GetComponent<engine::RectTransform>();
+    if (!rt) return std::nullopt;
+    engine::Ui::UpdateLayout();
+    return rt->screenRect().center();
+}
+
+std::optional<glm::vec2> WorldPoint(glm::vec3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    if (p.z <= 0.0f || p.x < 0.0f || p.y < 0.0f || p.x > static_cast<float>(engine::Screen::Width()) ||
+        p.y > static_cast<float>(engine::Screen::Height()))
+        return std::nullopt;
+    return glm::vec2(p.x, p.y);
+}
+}  // namespace AutoplayView
+
+void AutoplayDriver::AddPlayer(std::unique_ptr<AutoplayPlayer> player) { mPlayers.push_back(std::move(player)); }
+
+void AutoplayDriver::Awake() {
+    mRandom.seed(static_cast<std::mt19937::result_type>(seed));
+    if (auto* rt = engine::Runtime::Current()) rt->scene().DontDestroyOnLoad(gameObject());
+}
+
+void AutoplayDriver::Update() {
+    WatchLevel();
+    PlayStep();
+}
+
+void AutoplayDriver::WatchLevel() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    if (!rt) return;
+    auto* flowObj = rt->scene().FindIncludingInactive("GameFlow");
+    GameFlow* flow = flowObj ? flowObj->GetComponent<GameFlow>() : nullptr;
+    if (!flow) return;
+    const bool playing = flow->CurrentStateId() == GameState::Play;
+    Progress& p = Progress::Instance();
+    if (playing && !mInLevel) {
+        mInLevel = true;
+        mLevelStart = rt->time();
+        mLevelNumber = p.CurrentLevel();
+        mOverallLevel = p.OverallLevel();
+        mCoinsAtStart = p.Currency();
+        mStars = 0;
+        mPhases = 0;
+        if (mSubscriptions.Size() == 0)
+            if (auto* control = rt->scene().FindObjectOfType<PlayPhasesControl>(true))
+                mSubscriptions += control->OnAllPhasesComplete.Subscribe([this, control] {
+                    mStars = control->starRatingCounter;
+                    mPhases = control->TotalPhaseCount();
+                });
+    } else if (!playing && mInLevel) {
+        mInLevel = false;
+        ++mLevelsFinished;
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "autoplay: level %d (overall %d): %d phases, %d stars, %+d coins (%d in all), %.1f game seconds",
+                      mLevelNumber, mOverallLevel, mPhases, mStars, p.Currency() - mCoinsAtStart, p.Currency(),
+                      rt->time() - mLevelStart);
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+        LevelFinished.Raise(line);
+        if (levelsToPlay > 0 && mLevelsFinished >= levelsToPlay) rt->RequestQuit();
+    }
+}
+
+void AutoplayDriver::PlayStep() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    if (!rt) return;
+    if (!mGesture) {
+        if (mCooldown > 0) {
+            --mCooldown;
+            return;
+        }
+        AutoplayContext context{rt->scene(), mRandom, rt->time()};
+        for (auto& player : mPlayers) {
+            if (auto g = player->Next(context); g && !g->steps.empty()) {
+                mGesture = std::move(g);
+                mStep = 0;
+                mWaitLeft = 0;
+                mActive = std::string(player->name());
+                break;
+            }
+        }
+        if (!mGesture) return;
+    }
+    const GestureStep& step = mGesture->steps[mStep];
+    bool advance = true;
+    switch (step.kind) {
+        case GestureStep::Kind::Press: rt->QueuePointer({engine::PointerEvent::Kind::Press, step.position}); break;
+        case GestureStep::Kind::Move: rt->QueuePointer({engine::PointerEvent::Kind::Move, step.position}); break;
+        case GestureStep::Kind::Release: rt->QueuePointer({engine::PointerEvent::Kind::Release, step.position}); break;
+        case GestureStep::Kind::Back:
+            rt->QueueBack(true);
+            rt->QueueBack(false);
+            break;
+        case GestureStep::Kind::Wait:
+            if (mWaitLeft == 0) mWaitLeft = step.frames;
+            advance = --mWaitLeft == 0;
+            break;
+    }
+    if (advance && ++mStep >= mGesture->steps.size()) {
+        mGesture.reset();
+        mActive.clear();
+        mCooldown = kCooldownFrames;
+    }
+}
+
+AutoplaySettings AutoplaySettings::FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed) {
+    AutoplaySettings s;
+    s.seed = seed;
+    for (const std::string& arg : gameArgs) {
+        if (arg == "autoplay") s.enabled = true;
+        else if (arg.rfind("levels=", 0) == 0) s.levels = std::max(0, std::atoi(arg.c_str() + 7));
+        else if (arg.rfind("autoplay-vip=", 0) == 0) s.vipTakeChance = std::clamp(std::atof(arg.c_str() + 13), 0.0, 1.0);
+    }
+    return s;
+}
+
+AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
+    auto& go = engine::CreateGameObject("Autoplay");
+    go.SetActive(false);
+    auto& driver = go.AddComponent<AutoplayDriver>();
+    driver.seed = settings.seed;
+    driver.levelsToPlay = settings.levels;
+    auto hub = std::make_unique<HubAutoplay>();
+    hub->vipTakeChance = settings.vipTakeChance;
+    driver.AddPlayer(std::move(hub));
+    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    go.SetActive(true);
+    return driver;
+}

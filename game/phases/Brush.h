@@ -1,0 +1,46 @@
+// A tool that follows the finger in world space while the readiness gate is open (the sanding
+// machine is one): screen-horizontal motion moves it along world x, screen-vertical along world
+// z, and it never changes height. Touching a "nail" collider presses its mesh (blend shape 0);
+// touching a "normalNail" collider plays its particles.
+#pragma once
+
+#include <functional>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+class MeshRenderer;
+class ParticleSystem;
+}
+
+class Brush : public engine::Component {
+public:
+    engine::MeshRenderer* skinnedMeshRenderer = nullptr;  // blend shape 0 is pressed on contact
+    engine::ParticleSystem* particles = nullptr;
+    // Called when the sanding machine is first touched (the sanding step fades its hint out).
+    std::function<void()> onSandingMachineTouched;
+    float _sensitivity = 1.0f;
+
+    void StartMove(glm::vec2 startPos);
+    void Move(glm::vec2 currentScreenPos);
+    void EndMove(glm::vec2) {}
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    glm::vec3 ScreenToWorld(glm::vec2 screen) const;
+
+    float _camDist = 0.0f;
+    glm::vec3 _lastPos{0.0f};
+    glm::vec3 currentPos{0.0f};
+    glm::vec3 delta{0.0f};
+    engine::Subscriptions mSubscriptions;
+};

@@ -1,0 +1,112 @@
+#include "game/scene/GameplayScene.h"
+
+#include "engine/core/Core.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "game/assets/Palette.h"
+#include "game/assets/UiSprites.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/flow/RewardPhasesControl.h"
+#include "game/hub/UiKit.h"
+#include "game/nailart/DecorationScene.h"
+#include "game/nailart/PolishingState.h"
+#include "game/phases/FillingState.h"
+#include "game/phases/InputManager.h"
+#include "game/phases/PowderingState.h"
+#include "game/phases/SandingState.h"
+#include "game/stage/StageKit.h"
+#include "game/stage/StageLayout.h"
+
+namespace {
+using Palette::Rgb;
+
+// Skin tones of the customers, light to deep.
+const std::vector<glm::vec4> kSkinColors{Rgb(255, 224, 206), Rgb(248, 205, 180), Rgb(233, 183, 150),
+                                         Rgb(203, 148, 112), Rgb(160, 108, 78),  Rgb(112, 74, 54)};
+// Soft backdrops of ordinary levels in turn; the last, a deep rose with gold, is the VIP one.
+const std::vector<glm::vec4> kBackgroundColors{Rgb(255, 214, 229), Rgb(214, 236, 255), Rgb(226, 214, 255),
+                                               Rgb(214, 246, 232), Rgb(255, 236, 204), Rgb(120, 52, 110)};
+
+// One step dot: a soft ring, with a bright current-step ring (child 0) and a tick (child 1).
+engine::GameObject& StepDot(engine::Transform* row) {
+    auto& rt = UiKit::Element("pf_stepDot", row, {0.5f, 0.5f}, {70, 70});
+    UiKit::Panel(rt, Palette::Cream, 35, true);
+    auto& current = UiKit::Fill("Current", &rt.transform(), {10, 10, 10, 10});
+    UiKit::Panel(current, Palette::Pink, 25, false);
+    current.gameObject().SetActive(false);
+    auto& done = UiKit::Fill("Done", &rt.transform(), {4, 4, 4, 4});
+    UiKit::Panel(done, Palette::Mint, 31, false);
+    auto& tick = UiKit::Fill("Tick", &done.transform(), {12, 12, 12, 12});
+    UiKit::Picture(tick, UiSprites::Get(UiSprites::Icon::Check));
+    done.gameObject().SetActive(false);
+    return rt.gameObject();
+}
+
+engine::GameObject* BuildGameplayUi() {
+    auto& canvas = UiKit::MakeCanvas("GameplayUi", 20);
+    engine::Transform* root = &canvas.transform();
+    auto& bar = UiKit::Element("StepBar", root, {0.5f, 1.0f}, {520, 110}, {0, -150});
+    UiKit::Panel(bar, glm::vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.85f), 55, true);
+    auto& row = UiKit::Fill("content_stepDot", &bar.transform(), {30, 20, 30, 20});
+    auto& layout = row.gameObject().AddComponent<engine::HorizontalLayoutGroup>();
+    layout.spacing = 40;
+    layout.childAlignment = engine::TextAnchor::MiddleCenter;
+    layout.childControlWidth = false;
+    layout.childControlHeight = false;
+    return &canvas.gameObject();
+}
+}  // namespace
+
+GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
+    GameplayScene out;
+    out.skinColors = kSkinColors;
+    out.backgroundColors = kBackgroundColors;
+
+    auto& root = StageKit::Node("GamePlayScene", nullptr, StageLayout::kPlayStage);
+    root.SetActive(false);
+    out.gamePlayScene = &root;
+    auto backdrop = std::make_shared<engine::Material>("Unlit");
+    backdrop->SetColor("_Color", kBackgroundColors.front());
+    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {12.0f, 12.0f}}); });
+    auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
+    out.background = StageKit::RendererOf(bg);
+
+    out.gameplayUi = BuildGameplayUi();
+
+    engine::CreateGameObject("InputManager").AddComponent<InputManager>();
+
+    auto& phases = engine::CreateGameObject("PlayPhases");
+    phases.SetActive(false);
+    phases.AddComponent<SandingState>();
+    phases.AddComponent<PowderingState>();
+    phases.AddComponent<FillingState>();
+    auto& polishing = phases.AddComponent<PolishingState>();
+    auto& control = phases.AddComponent<PlayPhasesControl>();
+    control.mGameplayUi = out.gameplayUi;
+    if (engine::Transform* row = out.gameplayUi->transform().Find("StepBar/content_stepDot"))
+        control.content_stepDot = &row->gameObject();
+    control.pf_stepDot = [](engine::Transform* parent) -> engine::GameObject& { return StepDot(parent); };
+    control.cameraManager = setup.cameraManager;
+    control.mainHand = out.mainHand;
+    out.playPhases = &control;
+
+    BuildDecorationRoom({.playStage = &root.transform(),
+                         .allFingers = out.handModelAllFingers,
+                         .coins = setup.coins,
+                         .cameraManager = setup.cameraManager,
+                         .playPhases = &control,
+                         .polishingState = &polishing});
+
+    auto& rewards = engine::CreateGameObject("RewardPhases");
+    auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();
+    rewardControl.mPlayPhasesControl = &control;
+    out.rewardPhases = &rewardControl;
+
+    phases.SetActive(true);
+    return out;
+}

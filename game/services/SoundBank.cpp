@@ -434,22 +434,33 @@ std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name) {
 }
 
 namespace {
+using MadeClips = std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>>;
+
 // Clips being made on another thread (StartSynthesis); merged into the cache on the first Get.
-std::future<std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>>> gMaking;
+// Made after the statics the thread uses, so at exit it is destroyed first, and its destructor
+// waits for the thread before those go.
+std::future<MadeClips>& Making() {
+    static std::future<MadeClips> making;
+    return making;
+}
 
 void TakeFinishedSynthesis() {
-    if (!gMaking.valid()) return;
-    auto made = gMaking.get();  // waits when the thread is not done yet
+    auto& making = Making();
+    if (!making.valid()) return;
+    auto made = making.get();  // waits when the thread is not done yet
     auto& cache = Cache();
     for (auto& [name, clip] : made) cache.emplace(name, std::move(clip));
 }
 }  // namespace
 
 void StartSynthesis() {
-    if (gMaking.valid() || !Cache().empty()) return;
+    if (!Cache().empty()) return;
+    RecipeOf(kNames[0]);  // the recipe table exists before the future (see Making)
+    auto& making = Making();
+    if (making.valid()) return;
     // The recipes share nothing mutable, so they can run beside the window and GL start-up.
-    gMaking = std::async(std::launch::async, [] {
-        std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> made;
+    making = std::async(std::launch::async, [] {
+        MadeClips made;
         for (const char* name : kNames)
             if (auto clip = Synthesize(name)) made.emplace(name, std::move(clip));
         return made;

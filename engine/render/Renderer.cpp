@@ -503,6 +503,9 @@ int Renderer::shadowMapSize() const {
 
 void Renderer::Present() {
     if (!mRuntime || !gl::Current()) return;
+    // A headless run's surface is never shown: screenshots read the game view itself, so the
+    // copy into the hidden window (and the driver's work to prepare that blit) is skipped.
+    if (mRuntime->platform().Headless()) return;
     mGameView.Present(mRuntime->platform().View(), mRuntime->platform().DrawableSize());
 }
 

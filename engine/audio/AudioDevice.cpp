@@ -17,10 +17,10 @@ namespace {
 bool gSilenceReported = false;  // the silent run is announced once per process
 }
 
-// A mixer chunk made from a clip; the clip (or its converted copy) owns the bytes.
+// A mixer chunk made from a clip; `source` (the clip itself or its converted copy) owns the bytes.
 struct AudioDevice::Chunk {
     std::shared_ptr<AudioClip> clip;
-    std::vector<uint8_t> converted;  // used when the clip's format differs from the mixer's
+    std::shared_ptr<const AudioClip> source;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -88,28 +88,12 @@ AudioDevice::Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip
         if (c->clip == clip) return c.get();
     auto made = std::make_unique<Chunk>();
     made->clip = clip;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(clip->samples.data());
-    size_t length = clip->samples.size() * sizeof(int16_t);
-    if (clip->sampleRate != mSettings.sampleRate || clip->channels != 2) {
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, AUDIO_S16SYS,
-                              2, mSettings.sampleRate) < 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(made->converted.data(), bytes, length);
-        cvt.buf = made->converted.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(static_cast<size_t>(cvt.len_cvt));
-        bytes = made->converted.data();
-        length = made->converted.size();
-    }
-    made->chunk = Mix_QuickLoad_RAW(const_cast<uint8_t*>(bytes), static_cast<Uint32>(length));
+    // In the mixer's form: made ahead when the clip was (see AudioClip::prepared), else now.
+    const bool ready = clip->prepared && clip->prepared->sampleRate == mSettings.sampleRate && clip->prepared->channels == 2;
+    made->source = ready ? clip->prepared : clip->ConvertedTo(mSettings.sampleRate);
+    if (!made->source) return nullptr;
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(made->source->samples.data()));
+    made->chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(made->source->samples.size() * sizeof(int16_t)));
     if (!made->chunk) {
         Log::Write("Audio: clip \"" + clip->name + "\" cannot be loaded (" + Mix_GetError() + ")");
         return nullptr;

@@ -17,6 +17,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Resources.h"
 #include "game/services/DebugLogger.h"
@@ -461,8 +462,13 @@ void StartSynthesis() {
     // The recipes share nothing mutable, so they can run beside the window and GL start-up.
     making = std::async(std::launch::async, [] {
         MadeClips made;
-        for (const char* name : kNames)
-            if (auto clip = Synthesize(name)) made.emplace(name, std::move(clip));
+        for (const char* name : kNames) {
+            auto clip = Synthesize(name);
+            if (!clip) continue;
+            // The mixer's form too, so the first play does not resample on the main thread.
+            clip->prepared = clip->ConvertedTo(engine::AudioSettings{}.sampleRate);
+            made.emplace(name, std::move(clip));
+        }
         return made;
     });
 }

@@ -26,8 +26,13 @@ void InstallQuitSignals() {
     sa.sa_handler = NoteQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    for (int signo : {SIGINT, SIGTERM}) {
+        // A signal the caller set to be ignored (a shell does so for SIGINT of background jobs)
+        // stays ignored, as it would for any command.
+        struct sigaction old;
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &sa, nullptr);
+    }
 }
 
 class DesktopPlatform final : public Platform {

@@ -64,6 +64,7 @@ std::string Usage() {
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
            "  --quality low|high    graphics for slow machines (low: small shadow map, no multisampling)\n"
            "                        or the largest shadow map (high); default: sized to the view\n"
+           "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
            "  --log                 print the game's log\n"
@@ -194,6 +195,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--quality") {
             if (!value(v) || (v != "low" && v != "high")) return fail("--quality needs low or high");
             c.quality = v == "low" ? GraphicsQuality::Low : GraphicsQuality::High;
+        } else if (a == "--fluid") {
+            if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
+            c.gameArgs.push_back("fluid=" + v);
         } else if (a == "--autoplay") {
             c.gameArgs.push_back("autoplay");
         } else if (a == "--levels") {

@@ -12,6 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/MarbleAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -193,6 +194,7 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto hub = std::make_unique<HubAutoplay>();
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
+    driver.AddPlayer(std::make_unique<MarbleAutoplay>());
     driver.AddPlayer(std::make_unique<DecorationAutoplay>());
     go.SetActive(true);
     return driver;

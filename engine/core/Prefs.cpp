@@ -3,13 +3,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>

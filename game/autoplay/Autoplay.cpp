@@ -10,9 +10,12 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/BlobAutoplay.h"
 #include "game/autoplay/DecorationAutoplay.h"
+#include "game/autoplay/DippingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
 #include "game/autoplay/MarbleAutoplay.h"
+#include "game/autoplay/RewardsAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -194,8 +197,13 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto hub = std::make_unique<HubAutoplay>();
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
+    driver.AddPlayer(std::make_unique<DippingAutoplay>());
+    driver.AddPlayer(std::make_unique<BlobAutoplay>());
     driver.AddPlayer(std::make_unique<MarbleAutoplay>());
     driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    auto rewards = std::make_unique<RewardsAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) rewards->videoChance = RewardsAutoplay::VideoChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(rewards));
     go.SetActive(true);
     return driver;
 }

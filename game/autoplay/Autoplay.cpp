@@ -184,6 +184,7 @@ AutoplaySettings AutoplaySettings::FromArgs(const std::vector<std::string>& game
         if (arg == "autoplay") s.enabled = true;
         else if (arg.rfind("levels=", 0) == 0) s.levels = std::max(0, std::atoi(arg.c_str() + 7));
         else if (arg.rfind("autoplay-vip=", 0) == 0) s.vipTakeChance = std::clamp(std::atof(arg.c_str() + 13), 0.0, 1.0);
+        else if (arg.rfind("autoplay-design=", 0) == 0) s.design = arg.substr(16);
     }
     return s;
 }
@@ -200,7 +201,9 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
     driver.AddPlayer(std::make_unique<MarbleAutoplay>());
-    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    auto decoration = std::make_unique<DecorationAutoplay>();
+    decoration->design = settings.design;
+    driver.AddPlayer(std::move(decoration));
     auto rewards = std::make_unique<RewardsAutoplay>();
     if (auto* rt = engine::Runtime::Current()) rewards->videoChance = RewardsAutoplay::VideoChanceFromArgs(rt->config().gameArgs);
     driver.AddPlayer(std::move(rewards));

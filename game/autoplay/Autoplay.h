@@ -131,6 +131,7 @@ struct AutoplaySettings {
     int levels = 0;       // 0: no limit
     double vipTakeChance = 0.75;
     std::string design;  // "autoplay-design=stencil|charms|painting|marble": always that design
+    bool hubTour = false;  // "autoplay-hub-tour": first visit every hub screen once (HubTour.h)
     uint64_t seed = 1;
 
     static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);

@@ -133,15 +133,18 @@ private:
 };
 
 // How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos
-// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer). "monkey" sends random
-// touches instead; with "autoplay" too, the monkey plays for "monkey-seconds=S" (default 30) and
-// then autoplay takes over.
+// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer) and
+// "autoplay-design=NAME" (the decoration design to choose whenever it is open). "monkey" sends
+// random touches instead; with "autoplay" too, the monkey plays for "monkey-seconds=S" (default
+// 30) and then autoplay takes over.
 struct AutoplaySettings {
     bool enabled = false;
     bool monkey = false;
     double monkeySeconds = 30.0;
     int levels = 0;       // 0: no limit
     double vipTakeChance = 0.75;
+    std::string design;  // "autoplay-design=stencil|charms|painting|marble": always that design
+    bool hubTour = false;  // "autoplay-hub-tour": first visit every hub screen once (HubTour.h)
     uint64_t seed = 1;
 
     static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);

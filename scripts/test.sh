@@ -11,7 +11,15 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
-  env SDL_AUDIODRIVER=dummy ${SUITE_ENV:-} ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  if [ -n "${SUITE_ENV:-}" ]; then
+    # The in-process tests with the suite's environment; the app's own runs (which start the game
+    # as a player would, display checks included) with the machine's, and without leak checking.
+    env SDL_AUDIODRIVER=dummy $SUITE_ENV ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E '^app\.'
+    env SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^app\.'
+  else
+    SDL_AUDIODRIVER=dummy ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  fi
 }
 
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo

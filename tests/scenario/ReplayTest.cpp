@@ -87,7 +87,7 @@ TEST(Replay, TheSameRecordSeedAndTouchesDrawTheSamePicture) {
     const std::string record = R"({"currentLevel":5,"currency":240})";
     std::string error;
     const engine::ViewRect view = engine::FitPortrait(540, 960);
-    // The salon button, then a look around the salon.
+    // A tap early in the hub (where the salon button will be) while the customer walks in.
     const std::vector<engine::ScriptedEvent> script =
         engine::ParseScript("1.2 press 0.213 0.899\n1.3 release 0.213 0.899\n", view.width, view.height, error);
     ASSERT_EQ(error, "");

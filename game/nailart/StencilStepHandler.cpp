@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 #include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
@@ -148,8 +149,13 @@ void StencilStepHandler::GetBrushIn(const std::string& stencilColor) {
     isReadyToPaint = true;
     Invoke("BrushReady", kBrushReadyDelay, [this] {
         if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = true;
-        SetActive(tutorialHand, true);
+        ShowHint(false);
     });
+}
+
+void StencilStepHandler::ShowHint(bool peeling) {
+    if (hintText) hintText->SetText(peeling ? peelHint : paintHint);
+    SetActive(tutorialHand, true);
 }
 
 void StencilStepHandler::PaintDone() {

@@ -19,6 +19,7 @@ namespace engine {
 class GameObject;
 class Material;
 class MeshRenderer;
+class Text;
 class Transform;
 }
 class CameraManager;
@@ -43,6 +44,10 @@ public:
     engine::MeshRenderer* brushStick = nullptr;       // slot 0 handle, slot 1 bristles
     engine::MeshRenderer* brushTip = nullptr;         // blend shape 0 is the pressed tip
     engine::GameObject* tutorialHand = nullptr;
+    engine::Text* hintText = nullptr;  // the hint's words: painting, then peeling
+    std::string paintHint, peelHint;
+    // Shows the hint for painting or for peeling.
+    void ShowHint(bool peeling);
     CameraManager* cameraManager = nullptr;
     engine::Handle<engine::GameObject> currentStencil;
     engine::Handle<engine::GameObject> paintableNail;

@@ -30,8 +30,11 @@ struct GameplayScene {
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
 };
 
+class HapticsManager;
+
 struct GameplaySceneSetup {
     CameraManager* cameraManager = nullptr;
+    HapticsManager* haptics = nullptr;
 };
 
 // Makes the play side of the scene in the running scene.

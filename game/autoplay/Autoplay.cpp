@@ -8,7 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/FilingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/SandingAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -177,6 +179,8 @@ AutoplayDriver& CreateAutoplay(uint64_t seed, int levels) {
     driver.seed = seed;
     driver.levelsToPlay = levels;
     driver.AddPlayer(std::make_unique<HubAutoplay>());
+    driver.AddPlayer(std::make_unique<SandingAutoplay>());
+    driver.AddPlayer(std::make_unique<FilingAutoplay>());
     go.SetActive(true);
     return driver;
 }

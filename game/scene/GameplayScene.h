@@ -35,6 +35,7 @@ class HapticsManager;
 struct GameplaySceneSetup {
     CameraManager* cameraManager = nullptr;
     HapticsManager* haptics = nullptr;
+    engine::GameObject* coins = nullptr;  // the header's coin counter
 };
 
 // Makes the play side of the scene in the running scene.

@@ -244,16 +244,16 @@ engine::GameObject& BuildFilingNail(engine::Transform* parent, NailShape shape) 
     auto& root = StageKit::Node("FilingNail_" + std::string(EnumName(shape)), parent);
     auto& data = root.AddComponent<FilingNailData>();
     auto& nailObj = StageKit::Part("Nail", &root.transform(), FilingNailMesh(shape),
-                                   SalonAssets::Lit(Rgb(255, 190, 208), 0.9f));
+                                   SalonAssets::Lit(Rgb(255, 156, 150), 0.92f));
     data.skinnedMeshRenderer = StageKit::RendererOf(nailObj);
     data.total_filingPositions = s.positions;
     data.filingSpeed = s.speed;
 
     // The file stands against each edge: its face towards the nail (+x of the carrier), its
     // length along the edge (the carrier's forward).
-    const float side = kNailHalfWidth + kRoughWidth + 0.35f;
+    const float side = kNailHalfWidth + kRoughWidth + 0.1f;
     const float roughFront = kNailFront + kRoughLength;
-    const float h = 0.3f;
+    const float h = 0.15f;
     auto pose = [&](const char* name, vec3 at, float yaw) {
         return &StageKit::Node(name, &root.transform(), at, vec3(0.0f, yaw, 0.0f)).transform();
     };
@@ -273,21 +273,32 @@ engine::GameObject& BuildFilingNail(engine::Transform* parent, NailShape shape) 
     return root;
 }
 
+// How the board sits on its carrier: lying almost flat beside the edge it files, its long side
+// along the carrier's forward, its inner long edge (towards +x, the nail) raised a little and
+// meeting the nail's edge.
+glm::mat4 BoardPose() {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), vec3(0.1f, -0.05f, 0.0f));
+    m = glm::rotate(m, glm::radians(16.0f), vec3(0, 0, 1));
+    m = glm::translate(m, vec3(-1.0f, -0.2f, 0.0f));
+    return m;
+}
+
 std::shared_ptr<engine::Mesh> FileBoard() {
     return StageKit::Shared("filing_file_board", [] {
-        // An emery board: long, slim, rounded ends; thickness across x, length along z.
-        engine::Mesh board = PM::Extrude({.outline = PM::RoundedRectOutline({13.0f, 1.9f}, 0.9f, 8), .depth = 0.36f, .bevel = 0.1f});
-        PM::Transform(board, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(0, 1, 0)));
-        // Raised so its middle meets the nail's edge when the carrier stands at a start point.
-        PM::Transform(board, glm::translate(glm::mat4(1.0f), vec3(0.0f, 0.55f, 0.0f)));
+        // An emery board: long, slim, rounded ends.
+        engine::Mesh board = PM::Extrude({.outline = PM::RoundedRectOutline({13.0f, 1.9f}, 0.9f, 8), .depth = 0.34f, .bevel = 0.1f});
+        PM::Transform(board, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(0, 1, 0)) *
+                                 glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
+        PM::Transform(board, BoardPose());
         return board;
     });
 }
 
 std::shared_ptr<engine::Mesh> FileBand() {
     return StageKit::Shared("filing_file_band", [] {
-        // A pearly sleeve over one end, where the fingers hold it.
-        engine::Mesh band = PM::RoundedBox({.size = {0.5f, 2.04f, 3.4f}, .radius = 0.2f});
+        // A pearly sleeve over the far end, where the fingers hold it.
+        engine::Mesh band = PM::RoundedBox({.size = {2.04f, 0.46f, 3.2f}, .radius = 0.18f});
+        PM::Transform(band, BoardPose() * glm::translate(glm::mat4(1.0f), vec3(0.0f, 0.0f, -4.7f)));
         return band;
     });
 }
@@ -423,7 +434,7 @@ FilingRoom BuildFilingRoom(const FilingRoomSetup& setup) {
 
     auto& carrier = StageKit::Node("filingTool", &step.transform());
     auto& file = StageKit::Part("File", &carrier.transform(), FileBoard(), FileMaterial(0));
-    StageKit::Part("Sleeve", &file.transform(), FileBand(), SalonAssets::Lit(Rgb(255, 250, 252), 0.85f, 0.2f), vec3(0.0f, 0.55f, -4.6f));
+    StageKit::Part("Sleeve", &file.transform(), FileBand(), SalonAssets::Lit(Rgb(255, 250, 252), 0.85f, 0.2f));
     filing.filingTool = &carrier;
     filing.filingTool_child = &file;
     filing.particleEffect1 = &Sparks("Sparks1", &carrier.transform());

@@ -19,6 +19,8 @@
 #include "game/phases/FilingSystem.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/PaintableController.h"
+#include "game/stage/CameraManager.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingFinger.h"
 #include "game/phases/SandingScene.h"
@@ -127,6 +129,12 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,
                          .polishingState = &polishing});
+
+    // The camera follows the decoration steps.
+    if (CameraManager* cm = setup.cameraManager) {
+        cm->listeners += PaintableController::RequestPaintingStart().Subscribe([cm] { cm->OnPaintingStartRequested(); });
+        cm->listeners += PaintableController::RequestBluringStart().Subscribe([cm] { cm->OnBluringStartRequested(); });
+    }
 
     auto& rewards = engine::CreateGameObject("RewardPhases");
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();

@@ -4,6 +4,8 @@
 #   confirmation.png  the exit confirmation after the back key
 #   salon.png         the salon screen, reached with the salon button
 #   video.png         the simulated rewarded video (--ads video) after a tap on the VIP offer
+#   sanding.png       level 3 played by autoplay: the machine knocking the old polish off
+#   filing.png        the same level a little later: the first side of the nail being filed
 # Each picture comes from its own run on a fresh data folder holding a returning player's record
 # (level 5, 240 coins). Runs are seeded, so the same build gives the same pictures.
 # Usage: scripts/screenshots.sh [output-folder]
@@ -39,5 +41,14 @@ mkdir -p "$work/video"
 printf '%s\n' '{"progress":"{\"currentLevel\":5,\"currency\":240,\"isVipLevel\":true}"}' > "$work/video/prefs.json"
 scripts/play.sh --headless --seed 7 --ads video --data-dir "$work/video" --tap 7.0 0.5 0.776 \
     --seconds 8.2 --screenshot "$out/video.png" --at 8
+
+# Level 3 (four phases, sanding first) played by the game itself.
+shot_level3() {  # name, seconds to run, when to take the picture
+    mkdir -p "$work/$1"
+    printf '%s\n' '{"progress":"{\"currentLevel\":3}"}' > "$work/$1/prefs.json"
+    scripts/play.sh --headless --seed 1 --autoplay --data-dir "$work/$1" --seconds "$2" --screenshot "$out/$1.png" --at "$3"
+}
+shot_level3 sanding 7.0 6.8
+shot_level3 filing 14.4 14.2
 
 echo "screenshots written to $out"

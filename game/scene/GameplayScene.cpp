@@ -88,15 +88,12 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     engine::CreateGameObject("InputManager").AddComponent<InputManager>();
 
     // Until the shared hand is in the play scene, the steps work on a small stand-in hand.
-    engine::Transform* nailSeat = nullptr;
     if (!out.mainHand) {
         SandingFinger::StandInHand hand = SandingFinger::BuildStandInHand(&root.transform(), StageLayout::kPlayNail, kSkinColors.front());
         out.mainHand = out.handModel1 = hand.root;
-        nailSeat = hand.nailSeat;
     }
     SandingRoom sanding = BuildSandingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
                                             .nailPosition = StageLayout::kPlayNail, .haptics = setup.haptics});
-    (void)nailSeat;
     FilingRoom filing = BuildFilingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
                                          .nailPosition = StageLayout::kPlayNail, .cameraManager = setup.cameraManager,
                                          .haptics = setup.haptics});

@@ -277,7 +277,7 @@ engine::GameObject& BuildFilingNail(engine::Transform* parent, NailShape shape) 
 // along the carrier's forward, its inner long edge (towards +x, the nail) raised a little and
 // meeting the nail's edge.
 glm::mat4 BoardPose() {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), vec3(0.1f, -0.05f, 0.0f));
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), vec3(0.1f, -0.05f, 2.0f));
     m = glm::rotate(m, glm::radians(16.0f), vec3(0, 0, 1));
     m = glm::translate(m, vec3(-1.0f, -0.2f, 0.0f));
     return m;
@@ -286,7 +286,9 @@ glm::mat4 BoardPose() {
 std::shared_ptr<engine::Mesh> FileBoard() {
     return StageKit::Shared("filing_file_board", [] {
         // An emery board: long, slim, rounded ends.
-        engine::Mesh board = PM::Extrude({.outline = PM::RoundedRectOutline({13.0f, 1.9f}, 0.9f, 8), .depth = 0.34f, .bevel = 0.1f});
+        // The grit faces take the equipped file's look (slot 0); the core between them is white (slot 1).
+        engine::Mesh board = PM::Extrude({.outline = PM::RoundedRectOutline({13.0f, 1.9f}, 0.9f, 8), .depth = 0.34f, .bevel = 0.06f,
+                                          .capSubmesh = 0, .sideSubmesh = 1});
         PM::Transform(board, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(0, 1, 0)) *
                                  glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
         PM::Transform(board, BoardPose());
@@ -296,9 +298,9 @@ std::shared_ptr<engine::Mesh> FileBoard() {
 
 std::shared_ptr<engine::Mesh> FileBand() {
     return StageKit::Shared("filing_file_band", [] {
-        // A pearly sleeve over the far end, where the fingers hold it.
+        // A pearly sleeve over the end that reaches past the nail, where the fingers hold it.
         engine::Mesh band = PM::RoundedBox({.size = {2.04f, 0.46f, 3.2f}, .radius = 0.18f});
-        PM::Transform(band, BoardPose() * glm::translate(glm::mat4(1.0f), vec3(0.0f, 0.0f, -4.7f)));
+        PM::Transform(band, BoardPose() * glm::translate(glm::mat4(1.0f), vec3(0.0f, 0.0f, 4.7f)));
         return band;
     });
 }
@@ -434,6 +436,7 @@ FilingRoom BuildFilingRoom(const FilingRoomSetup& setup) {
 
     auto& carrier = StageKit::Node("filingTool", &step.transform());
     auto& file = StageKit::Part("File", &carrier.transform(), FileBoard(), FileMaterial(0));
+    if (auto* r = StageKit::RendererOf(file)) r->materials.push_back(SalonAssets::Lit(Rgb(255, 252, 250), 0.5f));
     StageKit::Part("Sleeve", &file.transform(), FileBand(), SalonAssets::Lit(Rgb(255, 250, 252), 0.85f, 0.2f));
     filing.filingTool = &carrier;
     filing.filingTool_child = &file;

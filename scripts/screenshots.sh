@@ -6,6 +6,9 @@
 #   video.png         the simulated rewarded video (--ads video) after a tap on the VIP offer
 #   sanding.png       level 3 played by autoplay: the machine knocking the old polish off
 #   filing.png        the same level a little later: the first side of the nail being filed
+#   rewards/          every reward screen in English, Japanese (_ja) and Simplified Chinese (_zh-Hans):
+#                     celebration, scoring, scoring_vip, item_unlock, tool_unlock, tip_jar,
+#                     spin_wheel, spin_result, mini_shop, store_popup
 # Each picture comes from its own run on a fresh data folder holding a returning player's record
 # (level 5, 240 coins). Runs are seeded, so the same build gives the same pictures.
 # Usage: scripts/screenshots.sh [output-folder]
@@ -48,7 +51,14 @@ shot_level3() {  # name, seconds to run, when to take the picture
     printf '%s\n' '{"progress":"{\"currentLevel\":3}"}' > "$work/$1/prefs.json"
     scripts/play.sh --headless --seed 1 --autoplay --data-dir "$work/$1" --seconds "$2" --screenshot "$out/$1.png" --at "$3"
 }
-shot_level3 sanding 7.0 6.8
-shot_level3 filing 14.4 14.2
+shot_level3 sanding 7.2 7.0
+shot_level3 filing 13.0 12.8
+
+# The reward screens: each is reached by finishing a level and tapping as a player does, which the
+# test harness does in-process (the gallery test draws them when NAILSALON_SHOTS_DIR is set).
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/test --target test_scenario
+NAILSALON_SHOTS_DIR="$out/rewards" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    build/test/tests/test_scenario --gtest_filter='RewardScreensGallery.*' > /dev/null
 
 echo "screenshots written to $out"

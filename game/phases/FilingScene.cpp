@@ -19,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/assets/NailAssets.h"
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/UiSprites.h"
@@ -220,7 +221,10 @@ std::shared_ptr<engine::AnimatorController> MarkerController() {
     static std::shared_ptr<engine::AnimatorController> controller = [] {
         auto setAlpha = [](engine::GameObject& go, float a) {
             if (auto* r = go.GetComponent<engine::MeshRenderer>())
-                if (auto m = r->material()) m->SetColor("_Color", vec4(1.0f, 1.0f, 1.0f, a));
+                if (auto m = r->material()) {
+                    m->SetColor("_Color", vec4(1.0f, 1.0f, 1.0f, a));
+                    m->SetFloat("_Alpha", a);
+                }
         };
         auto pulse = std::make_shared<engine::AnimationClip>("Pulse", true);
         pulse->Sampler("", [setAlpha](engine::GameObject& go, float t) { setAlpha(go, 0.45f + 0.35f * std::sin(t * 5.0f)); });
@@ -267,6 +271,50 @@ engine::GameObject& BuildFilingNail(engine::Transform* parent, NailShape shape) 
     auto markerMat = std::make_shared<engine::Material>("UnlitTransparent");
     markerMat->SetColor("_Color", vec4(1.0f, 1.0f, 1.0f, 0.6f));
     auto& marker = StageKit::Part("marker", &root.transform(), MarkerMesh(shape), markerMat);
+    if (auto* r = StageKit::RendererOf(marker)) r->castShadows = false;
+    marker.AddComponent<engine::Animator>(MarkerController());
+    data.marker = &marker;
+    return root;
+}
+
+// A filing nail of the shared hand, in nail units: its mesh and outline from NailAssets, the
+// file's start and end on each side turned so the carrier's +x faces the nail, and a travel
+// speed that takes about as long as the wear of one position.
+engine::GameObject& BuildSharedFilingNail(engine::Transform* parent, NailShape shape) {
+    auto& root = StageKit::Node("FilingNail_" + std::string(EnumName(shape)), parent);
+    auto& data = root.AddComponent<FilingNailData>();
+    auto& nailObj = StageKit::Part("Nail", &root.transform(), NailAssets::FilingNail(shape),
+                                   SalonAssets::Lit(Rgb(255, 156, 150), 0.92f));
+    data.skinnedMeshRenderer = StageKit::RendererOf(nailObj);
+    data.total_filingPositions = NailAssets::FilingPositions(shape);
+    const auto paths = NailAssets::FilingPaths(shape);
+    const vec3 middle(0.0f, 0.0f, NailAssets::Length(shape) * 0.5f);
+    std::array<engine::Transform*, 6> poses{};
+    const char* names[6] = {"startPosR", "endPosR", "startPosL", "endPosL", "startPosU", "endPosU"};
+    for (int k = 0; k < 3; ++k) {
+        const NailAssets::FilingPath& path = paths[static_cast<size_t>(k)];
+        vec3 forward = path.end - path.start;
+        forward.y = 0.0f;
+        forward = glm::length(forward) > 1e-5f ? glm::normalize(forward) : vec3(0, 0, 1);
+        // Right of a forward in this left-handed world: cross(up, forward).
+        if (glm::dot(glm::cross(vec3(0, 1, 0), forward), middle - path.start) < 0.0f) forward = -forward;
+        const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+        for (int e = 0; e < 2; ++e) {
+            auto& node = StageKit::Node(names[k * 2 + e], &root.transform(), e == 0 ? path.start : path.end, vec3(0.0f, yaw, 0.0f));
+            poses[static_cast<size_t>(k * 2 + e)] = &node.transform();
+        }
+    }
+    data.startPosR = poses[0];
+    data.endPosR = poses[1];
+    data.startPosL = poses[2];
+    data.endPosL = poses[3];
+    data.startPosU = poses[4];
+    data.endPosU = poses[5];
+    // Room units are a third of a nail unit; one position's wear lasts about 1.86 s.
+    const float travel = glm::length(paths[0].end - paths[0].start) * 3.0f;
+    data.filingSpeed = FilingSystem::kRaspSpeed * 1.86f / std::max(travel, 0.1f);
+
+    auto& marker = StageKit::Part("marker", &root.transform(), NailAssets::OutlineRibbon(shape), NailAssets::OutlineMaterial());
     if (auto* r = StageKit::RendererOf(marker)) r->castShadows = false;
     marker.AddComponent<engine::Animator>(MarkerController());
     data.marker = &marker;
@@ -409,7 +457,7 @@ std::shared_ptr<engine::Mesh> FilingNailMesh(NailShape shape) {
 
 int FilingPositionsOf(NailShape shape) { return InfoOf(shape).positions; }
 
-void RegisterFilingResources() {
+void RegisterFilingResources(bool sharedNails) {
     auto& registry = engine::Resources::Registry();
     for (int i = 0; i < 8; ++i)
         registry.Register<engine::Material>(std::string(FilingSystem::kFileMaterialPath) + std::string(EnumName(static_cast<Filing>(i))),
@@ -417,14 +465,22 @@ void RegisterFilingResources() {
     for (int i = 0; i < 7; ++i) {
         const auto shape = static_cast<NailShape>(i);
         registry.RegisterPrefab(std::string(FilingSystem::kNailTemplatePath) + std::string(EnumName(shape)),
-                                [shape](engine::Transform* parent) -> engine::GameObject& { return BuildFilingNail(parent, shape); });
+                                [shape, sharedNails](engine::Transform* parent) -> engine::GameObject& {
+                                    return sharedNails ? BuildSharedFilingNail(parent, shape) : BuildFilingNail(parent, shape);
+                                });
     }
 }
 
 FilingRoom BuildFilingRoom(const FilingRoomSetup& setup) {
-    RegisterFilingResources();
+    RegisterFilingResources(setup.nailHolder != nullptr);
     FilingRoom out;
     auto& step = StageKit::Node("FilingStep", setup.parent, setup.nailPosition, vec3(0.0f), vec3(kUnit));
+    if (engine::Transform* holder = setup.nailHolder) {
+        // On the shared hand: the room on the nail's holder, a room unit a third of a nail unit.
+        step.transform().SetPosition(holder->position());
+        step.transform().SetRotation(holder->rotation());
+        step.transform().SetLocalScale(vec3(holder->lossyScale().x / 3.0f));
+    }
     step.SetActive(false);
     auto& filing = step.AddComponent<FilingSystem>();
     out.filingStep = &step;
@@ -432,7 +488,8 @@ FilingRoom BuildFilingRoom(const FilingRoomSetup& setup) {
     filing.cameraManager = setup.cameraManager;
     filing.vibration = setup.haptics;
     filing.audioClip = SoundBank::Get(SoundBank::FileRasp);
-    filing.nailHolder = &StageKit::Node("nailHolder", &step.transform(), vec3(0.0f, 0.02f, 0.0f)).transform();
+    filing.nailHolder = setup.nailHolder ? setup.nailHolder : &StageKit::Node("nailHolder", &step.transform(), vec3(0.0f, 0.02f, 0.0f)).transform();
+    filing.powderNailMaterial = setup.powderNailMaterial;
 
     auto& carrier = StageKit::Node("filingTool", &step.transform());
     auto& file = StageKit::Part("File", &carrier.transform(), FileBoard(), FileMaterial(0));

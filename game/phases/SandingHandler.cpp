@@ -40,8 +40,11 @@ void SandingHandler::OnEnable() {
     if (!sandNails.empty() && nailParent) {
         const auto pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(sandNails.size())));
         engine::GameObject& cover = sandNails[pick](nailParent);
-        for (engine::Transform* piece : cover.transform().children())
-            if (!piece->gameObject().GetComponent<DirtParticles>()) piece->gameObject().AddComponent<DirtParticles>();
+        for (engine::Transform* piece : cover.transform().children()) {
+            auto* dirt = piece->gameObject().GetComponent<DirtParticles>();
+            if (!dirt) dirt = &piece->gameObject().AddComponent<DirtParticles>();
+            dirt->unitScale = pieceUnitScale;
+        }
         sandNail = engine::Handle<engine::GameObject>(&cover);
         // 3. The count starts at one, so k pieces off show (k + 1) / total.
         totalSandParticles = cover.transform().childCount();

@@ -54,6 +54,8 @@ public:
     glm::vec3 startPos{0.0f};
     int32_t totalSandParticles = 0;
     int32_t currentSandParticles = 0;
+    // World metres per room unit, given to the pieces for their jump and fall.
+    float pieceUnitScale = 0.01f;
 
     // A piece was knocked off: counts it and fills the bar (nothing once the step is done).
     void CountRemovedParticles();

@@ -22,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/assets/NailAssets.h"
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/UiSprites.h"
@@ -223,7 +224,9 @@ engine::GameObject& BuildMachine(engine::Transform* room, SandingHandler& handle
     // The head: knocks the pieces off and raises the dust.
     auto& head = StageKit::Node("Head", &machine.transform());
     auto& headVolume = head.AddComponent<engine::SphereCollider>();
-    headVolume.radius = 0.95f;
+    // Reaching down from the bit over the nail's curve, so chips on its sides come off too.
+    headVolume.radius = 1.6f;
+    headVolume.center = vec3(0.0f, -1.2f, 0.0f);
     headVolume.isTrigger = true;
     auto& dustObj = StageKit::Node("Dust", &head.transform(), vec3(0.0f, 0.3f, 0.0f));
     auto& dust = Effect(dustObj, engine::ParticlePreset::Dust);
@@ -382,11 +385,38 @@ SandingRoom BuildSandingRoom(const SandingRoomSetup& setup) {
     out.sandingStep = &step;
     out.sandingHandler = &handler;
 
-    // The covers sit on the nail; the nail itself belongs to the hand.
-    auto& seat = StageKit::Node("nailParent", &step.transform());
-    handler.nailParent = &seat.transform();
-    for (int v = 0; v < static_cast<int>(kCoverLooks.size()); ++v)
-        handler.sandNails.push_back([v](engine::Transform* parent) -> engine::GameObject& { return BuildCover(parent, v); });
+    if (setup.nailParent) {
+        // On the shared hand: the room's origin at the nail's middle, turned with it, a room
+        // unit a third of the nail's half width (the machine and its rest were made for a nail
+        // three units wide each side).
+        engine::Transform& seat = *setup.nailParent;
+        const float nailUnit = seat.lossyScale().x;
+        const float middle = NailAssets::NaturalNail()->bounds.center.z;
+        step.transform().SetPosition(seat.TransformPoint(vec3(0.0f, 0.0f, middle)));
+        step.transform().SetRotation(seat.rotation());
+        step.transform().SetLocalScale(vec3(nailUnit / 3.0f));
+        handler.nailParent = &seat;
+        handler.pieceUnitScale = nailUnit / 3.0f;
+        for (int v = 0; v < NailAssets::kWornCoverCount; ++v)
+            handler.sandNails.push_back([v](engine::Transform* parent) -> engine::GameObject& { return NailAssets::BuildWornCover(parent, v); });
+        handler.normalNail = setup.normalNail;
+        // The machine's own volume lights sparkles over the clean nail.
+        if (engine::GameObject* nail = setup.normalNail) {
+            nail->tag = SandingFinger::kNormalNailTag;
+            if (!nail->GetComponent<engine::Collider>()) {
+                const engine::Bounds b = NailAssets::NaturalNail()->bounds;
+                auto& box = nail->AddComponent<engine::BoxCollider>();
+                box.center = b.center;
+                box.size = glm::max(b.size(), vec3(0.3f));
+            }
+        }
+    } else {
+        auto& seat = StageKit::Node("nailParent", &step.transform());
+        handler.nailParent = &seat.transform();
+        handler.pieceUnitScale = kUnit;
+        for (int v = 0; v < static_cast<int>(kCoverLooks.size()); ++v)
+            handler.sandNails.push_back([v](engine::Transform* parent) -> engine::GameObject& { return BuildCover(parent, v); });
+    }
 
     auto& machine = BuildMachine(&step.transform(), handler);
     handler.tool = &machine.transform();

@@ -3,7 +3,9 @@
 // step's panel (the bar "ProgressFiller", the end messages, the hint), and registers the
 // machines' materials under "Prefab/Tools/MachineMats/" + a Machine name. The room is built in
 // centimetres (its root is scaled to metres), which is the unit the step's speeds are given in.
-// Until the shared hand is in the play scene the room brings a small finger of its own to sand.
+// On the shared hand the room sits on the working nail (its units a third of the nail's half
+// width) and sands the hand's worn covers; without one it works on the stand-in finger of
+// SandingFinger.h.
 #pragma once
 
 #include <memory>
@@ -21,7 +23,9 @@ class SandingHandler;
 struct SandingRoomSetup {
     engine::Transform* parent = nullptr;      // the play stage root
     engine::Transform* gameplayUi = nullptr;  // the gameplay canvas (the panel goes under it)
-    glm::vec3 nailPosition{0.0f};             // centre of the nail to sand, in the parent's space
+    glm::vec3 nailPosition{0.0f};             // stand-in only: centre of the nail, in the parent's space
+    engine::Transform* nailParent = nullptr;  // the working nail's seat, in nail units (null: stand-in)
+    engine::GameObject* normalNail = nullptr; // the clean nail under the covers
     HapticsManager* haptics = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/DippingStep.h"
 #include "game/phases/FilingScene.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/FillingState.h"
@@ -82,6 +83,11 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {12.0f, 12.0f}}); });
     auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
     out.background = StageKit::RendererOf(bg);
+    out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
+    out.mainHand = out.hand.handModel1;
+    out.handModel1 = out.hand.handModel1;
+    out.handModel2 = out.hand.handModel2;
+    out.handModelAllFingers = out.hand.handModelAllFingers;
 
     out.gameplayUi = BuildGameplayUi();
 
@@ -93,10 +99,15 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
         out.mainHand = out.handModel1 = hand.root;
     }
     SandingRoom sanding = BuildSandingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
-                                            .nailPosition = StageLayout::kPlayNail, .haptics = setup.haptics});
+                                            .nailPosition = StageLayout::kPlayNail, .nailParent = out.hand.nailParent,
+                                            .normalNail = out.hand.normalNail, .haptics = setup.haptics});
+    PowderStepHandler* powder = out.hand.powderStepHandler;
     FilingRoom filing = BuildFilingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
-                                         .nailPosition = StageLayout::kPlayNail, .cameraManager = setup.cameraManager,
-                                         .haptics = setup.haptics});
+                                         .nailPosition = StageLayout::kPlayNail, .nailHolder = out.hand.nailHolder,
+                                         .powderNailMaterial = [powder]() -> std::shared_ptr<engine::Material> {
+                                             return powder ? powder->nailMaterial : nullptr;
+                                         },
+                                         .cameraManager = setup.cameraManager, .haptics = setup.haptics});
 
     auto& phases = engine::CreateGameObject("PlayPhases");
     phases.SetActive(false);
@@ -121,6 +132,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.playPhases = &control;
 
     BuildDecorationRoom({.playStage = &root.transform(),
+                         .nailSeat = out.hand.nailHolder,
+                         .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,

@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameplayState.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/nailart/Accessory.h"
 #include "game/nailart/StencilPeelView.h"
@@ -92,8 +93,15 @@ struct Decorating {
         game.Wait(0.1);
     }
 
+    // The level's hands-on part is over: the reward screens follow (or the level has left Play).
     bool LevelLeftPlay(double timeout = 20.0) {
-        return game.WaitUntil([&] { return game.Flow()->CurrentStateId() != GameState::Play; }, timeout);
+        auto* gameplay = game.FindComponent<GameplayState>(true);
+        return game.WaitUntil(
+            [&] {
+                return game.Flow()->CurrentStateId() != GameState::Play ||
+                       (gameplay && gameplay->CurrentPlayState() == PlayState::RewardPhases);
+            },
+            timeout);
     }
 
     float LayerAmount() const {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "game/phases/Particles.h"
 #include "game/phases/SandingHandler.h"
 
@@ -20,9 +21,21 @@ glm::vec2 KeepOnScreen(glm::vec2 p) {
 float UpdateGain(float gain, float head, float finger) {
     if (std::abs(finger) < 6.0f) return gain;
     float seen = head / finger;
-    if (std::abs(seen) < 0.15f) return gain;  // hardly moved: keep what we knew
-    seen = std::clamp(seen, -4.0f, 4.0f);
-    return gain * 0.5f + seen * 0.5f;
+    if (std::abs(seen) < 0.3f) return gain;  // hardly moved: keep what we knew
+    seen = std::copysign(std::clamp(std::abs(seen), 0.3f, 3.0f), seen);
+    const float next = gain * 0.5f + seen * 0.5f;
+    // Halfway between two signs says nothing yet: keep the old sign at a small size.
+    return std::abs(next) < 0.3f ? std::copysign(0.3f, seen) : next;
+}
+
+// Where the camera sees a point, also when it is off the view (a player sees where the machine
+// went and drags it back).
+std::optional<glm::vec2> ScreenOf(glm::vec3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    if (p.z <= 0.0f) return std::nullopt;
+    return glm::vec2(p.x, p.y);
 }
 }  // namespace
 
@@ -32,11 +45,12 @@ std::optional<Gesture> SandingAutoplay::Next(AutoplayContext& context) {
     std::vector<engine::GameObject*> pieces;
     if (handler && !handler->moveMachineOut) pieces = handler->RemainingPieces();
     std::optional<glm::vec2> head;
-    if (handler && handler->particles) head = AutoplayView::WorldPoint(handler->particles->transform().position());
+    if (handler && handler->particles) head = ScreenOf(handler->particles->transform().position());
 
     if (!step || pieces.empty() || !head) {
         mSeenSince = -1.0;
         mHaveLast = false;
+        mGain = glm::vec2(1.0f);
         if (mHeld) {
             mHeld = false;
             return Gesture{{{GestureStep::Kind::Release, mFinger, 1}}};
@@ -53,17 +67,24 @@ std::optional<Gesture> SandingAutoplay::Next(AutoplayContext& context) {
         mGain.y = UpdateGain(mGain.y, head->y - mLastHead.y, mLastFingerMove.y);
     }
 
-    // The nearest chip still on the nail.
-    glm::vec2 target = *head;
+    // The nearest chip still on the nail, and where the bit is over it: the machine is seen
+    // from above at a slant, so the bit is lined up with the chip at the chip's own height.
+    const glm::vec3 bit = handler->particles->transform().position();
+    engine::GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::max();
     for (engine::GameObject* piece : pieces) {
-        auto at = AutoplayView::WorldPoint(piece->transform().position());
-        if (!at) continue;
-        const float d = glm::length(*at - *head);
+        const glm::vec3 p = piece->transform().position();
+        const float d = glm::length(glm::vec2(p.x - bit.x, p.z - bit.z));
         if (d < best) {
             best = d;
-            target = *at;
+            nearest = piece;
         }
+    }
+    glm::vec2 target = *head;
+    if (nearest) {
+        const glm::vec3 p = nearest->transform().position();
+        if (auto at = ScreenOf(p)) target = *at;
+        if (auto over = ScreenOf(glm::vec3(bit.x, p.y, bit.z))) head = over;
     }
     const glm::vec2 want = target - *head;
     glm::vec2 move(want.x / (std::abs(mGain.x) < 0.15f ? 1.0f : mGain.x), want.y / (std::abs(mGain.y) < 0.15f ? 1.0f : mGain.y));

@@ -53,12 +53,13 @@ namespace PM = engine::ProceduralMesh;
 // nail being decorated).
 class HideWhileActive : public engine::Component {
 public:
-    engine::GameObject* target = nullptr;
+    // Checked: at the end of a run the nail may go before this object does.
+    engine::Handle<engine::GameObject> target;
     void OnEnable() override {
-        if (target) target->SetActive(false);
+        if (engine::GameObject* t = target.Get()) t->SetActive(false);
     }
     void OnDisable() override {
-        if (target) target->SetActive(true);
+        if (engine::GameObject* t = target.Get(); t && !t->destroyRequested()) t->SetActive(true);
     }
 };
 

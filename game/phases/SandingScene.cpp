@@ -223,10 +223,13 @@ engine::GameObject& BuildMachine(engine::Transform* room, SandingHandler& handle
 
     // The head: knocks the pieces off and raises the dust.
     auto& head = StageKit::Node("Head", &machine.transform());
-    auto& headVolume = head.AddComponent<engine::SphereCollider>();
-    // Reaching down from the bit over the nail's curve, so chips on its sides come off too.
-    headVolume.radius = 1.6f;
-    headVolume.center = vec3(0.0f, -1.2f, 0.0f);
+    // A tall volume under the bit: the machine keeps its height while the nail curves and the
+    // finger slopes, so the head reaches down over the whole nail.
+    auto& headVolume = head.AddComponent<engine::CapsuleCollider>();
+    headVolume.radius = 1.5f;
+    headVolume.height = 7.0f;
+    headVolume.direction = 1;
+    headVolume.center = vec3(0.0f, -2.4f, 0.0f);
     headVolume.isTrigger = true;
     auto& dustObj = StageKit::Node("Dust", &head.transform(), vec3(0.0f, 0.3f, 0.0f));
     auto& dust = Effect(dustObj, engine::ParticlePreset::Dust);

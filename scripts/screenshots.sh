@@ -52,7 +52,7 @@ shot_level3() {  # name, seconds to run, when to take the picture
     scripts/play.sh --headless --seed 1 --autoplay --data-dir "$work/$1" --seconds "$2" --screenshot "$out/$1.png" --at "$3"
 }
 shot_level3 sanding 7.2 7.0
-shot_level3 filing 13.0 12.8
+shot_level3 filing 14.4 14.2
 
 # The reward screens: each is reached by finishing a level and tapping as a player does, which the
 # test harness does in-process (the gallery test draws them when NAILSALON_SHOTS_DIR is set).

@@ -37,6 +37,7 @@
 #include "game/nailart/StencilUiHandler.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -48,20 +49,6 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 namespace PM = engine::ProceduralMesh;
-
-// Keeps an object hidden while its own object is active (the finger's natural nail under the
-// nail being decorated).
-class HideWhileActive : public engine::Component {
-public:
-    // Checked: at the end of a run the nail may go before this object does.
-    engine::Handle<engine::GameObject> target;
-    void OnEnable() override {
-        if (engine::GameObject* t = target.Get()) t->SetActive(false);
-    }
-    void OnDisable() override {
-        if (engine::GameObject* t = target.Get(); t && !t->destroyRequested()) t->SetActive(true);
-    }
-};
 
 // Metres of the play stage per nail unit (the hand is shown larger than life).
 constexpr float kNailUnit = 0.025f;
@@ -443,7 +430,7 @@ void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const Decora
         if (phases) phases->SendAnalyticsEvent(name, tool);
     };
     MarbleScene marble = BuildMarbleScene({.parent = setup.playStage,
-                                           .position = vec3(2.5f, 0.0f, 0.0f),
+                                           .position = vec3(2.5f, 0.8f, 0.0f),  // above the backdrop, beside the hand
                                            .haptics = HapticsManager::Find(),
                                            .designPanel = ui.panel_choices,
                                            .sendAnalyticsEvent = send});

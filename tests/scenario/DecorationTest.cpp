@@ -222,7 +222,7 @@ TEST(Decoration, ATicketOpensTheCharmsAndTheRequestedCharmEarnsAStar) {
 TEST(Decoration, FreePaintingColoursTheNailAlongTheStrokeAndTheBlurSoftensIt) {
     Decorating d(R"({"currentLevel":5})", {{"FreePainting", 1}});
     ASSERT_TRUE(d.game.TapUi("DesignPanel/panel_choices/row/freePaintingSlot"));
-    d.game.Wait(0.5);
+    d.game.Wait(1.5);  // the camera settles on the painting shot
     EXPECT_EQ(engine::PlayerPrefs::GetInt("FreePainting"), 0);
     ASSERT_NE(d.step->nailModel, nullptr);
     auto* texture = d.step->nailModel->GetComponent<engine::PaintableTexture>();
@@ -231,17 +231,21 @@ TEST(Decoration, FreePaintingColoursTheNailAlongTheStrokeAndTheBlurSoftensIt) {
     const engine::Bitmap clean = texture->ReadPixels();
     ASSERT_FALSE(clean.empty());
 
-    // A stroke across the middle of the nail.
+    // A stroke across the middle of the nail; the hits say where on the nail it landed.
+    std::vector<glm::vec2> hits;
+    engine::Subscription onHit = engine::HitScreen::HitPainted.Subscribe([&](const engine::PaintHit& h) { hits.push_back(h.uv); });
     engine::Transform& nail = d.step->nailModel->transform();
     d.game.Drag(d.ScreenOf(nail.TransformPoint({-0.7f, 0.3f, 1.6f})), d.ScreenOf(nail.TransformPoint({0.7f, 0.3f, 1.6f})), 0.5);
     d.game.Wait(0.1);
     const engine::Bitmap painted = texture->ReadPixels();
+
     auto texel = [](const engine::Bitmap& b, float u, float v) {
         return glm::vec4(b.Pixel(static_cast<int>(u * (b.width - 1)), static_cast<int>(v * (b.height - 1))));
     };
-    const float v = 1.6f / 3.25f;
-    EXPECT_GT(glm::distance(texel(painted, 0.5f, v), texel(clean, 0.5f, v)), 40.0f) << "the stroke's path changed";
-    EXPECT_LT(glm::distance(texel(painted, 0.5f, 0.95f), texel(clean, 0.5f, 0.95f)), 2.0f) << "the tip did not";
+    ASSERT_GT(hits.size(), 4u);
+    const glm::vec2 mid = hits[hits.size() / 2];
+    EXPECT_GT(glm::distance(texel(painted, mid.x, mid.y), texel(clean, mid.x, mid.y)), 40.0f) << "the stroke's path changed";
+    EXPECT_LT(glm::distance(texel(painted, 0.5f, 0.97f), texel(clean, 0.5f, 0.97f)), 2.0f) << "the tip did not";
 
     // The edge of the stroke, measured as the largest step between neighbours along v.
     auto edge = [&](const engine::Bitmap& b) {
@@ -270,4 +274,24 @@ TEST(Decoration, TheFirstLevelOpensTheCharmsWithoutAChoice) {
     auto started = Events(d.game, "miniLevelStarted");
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back()["miniMissionName"], "accessory");
+}
+
+TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) {
+    GameHarness game({.storedProgress = R"({"currentLevel":5})", .storedInts = {{"openMarble", 1}},
+                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-design=marble"}});
+    game.Start();
+    auto* phases = game.FindComponent<PlayPhasesControl>(true);
+    ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() == PlayPhase::Polishing; }, 300.0));
+    ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() != PlayPhase::Polishing; }, 120.0));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("openMarble"), 0);  // the ticket, not a video
+    EXPECT_EQ(Progress::Instance().SelectedLevelInPolishing(), 3);
+    auto completed = Events(game, "miniLevelCompleted");
+    ASSERT_FALSE(completed.empty());
+    EXPECT_EQ(completed.back()["miniMissionName"], "marblePaint");
+    // The baked pattern is the nail's coat now, fully shown.
+    auto* step = game.FindComponent<StencilStepHandler>(true);
+    engine::MeshRenderer* coat = step->NailLayer();
+    ASSERT_NE(coat, nullptr);
+    EXPECT_FLOAT_EQ(coat->sharedMaterial()->GetFloat("_Amount"), 0.0f);
+    EXPECT_NE(coat->sharedMaterial()->GetTexture("_MainTex"), nullptr);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/phases/FilingScene.h"
+#include "game/assets/NailAssets.h"
 #include "game/phases/SandingHandler.h"
 #include "game/phases/SandingScene.h"
 #include "game/progress/Enums.h"
@@ -35,7 +35,8 @@ static void BM_SandingContactsPerFixedStep(benchmark::State& state) {
 BENCHMARK(BM_SandingContactsPerFixedStep);
 
 static void BM_FilingBlendShapeUpdate(benchmark::State& state) {
-    auto mesh = FilingNailMesh(NailShape::Stiletto);
+    // The shipped filing nail of the shared hand.
+    auto mesh = NailAssets::FilingNail(NailShape::Stiletto);
     engine::MeshRenderer renderer(mesh, nullptr);
     float w = 0.0f;
     for (auto _ : state) {

@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/NailArtAssets.h"
+#include "game/assets/NailAssets.h"
+#include "game/progress/Progress.h"
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
@@ -669,6 +671,13 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     BuildMarble(handler, ui, setup);
 
     if (setup.polishingState) {
+        // The nail to decorate takes the shape the customer got and the powder it was made of.
+        setup.polishingState->prepareNail = [&handler, material = setup.powderMaterial] {
+            const NailShape shape = Progress::Instance().SelectedNailShape;
+            std::shared_ptr<engine::Material> m = material ? material() : nullptr;
+            handler.DressNail(NailAssets::FinishedNail(shape), m ? m : NailAssets::NaturalNailMaterial(),
+                              NailAssets::FiveFingerName(shape));
+        };
         setup.polishingState->stencilUiPanel = out.panel;
         setup.polishingState->stencilStep = out.stencilStep;
         setup.polishingState->stencilStepHandler = &handler;

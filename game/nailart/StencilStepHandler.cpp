@@ -88,6 +88,20 @@ void StencilStepHandler::TakeNail(engine::GameObject* nail) {
     }
 }
 
+void StencilStepHandler::DressNail(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                                   const std::string& name) {
+    if (!nailModel) return;
+    // A painted texture belongs to the material it was made on: let it go before the new one.
+    if (auto* paintable = nailModel->GetComponent<engine::Paintable>(); paintable && paintable->activated())
+        paintable->Deactivate();
+    auto* r = nailModel->GetComponent<engine::MeshRenderer>();
+    if (!r) return;
+    if (mesh) r->mesh = mesh;
+    if (material) r->SetSharedMaterial(material->Clone());
+    if (!name.empty()) nailModel->name = name;
+    if (engine::MeshRenderer* layer = ColorLayerOf(*nailModel)) layer->mesh = r->mesh;
+}
+
 void StencilStepHandler::OnEnable() {
     DestroyFingerAccessories();
     // A clean nail for every customer: no colour layer, no paint from the last free painting.

@@ -18,6 +18,7 @@
 namespace engine {
 class GameObject;
 class Material;
+class Mesh;
 class MeshRenderer;
 class Text;
 class Transform;
@@ -89,6 +90,9 @@ public:
     int NailShapeIndex() const;
     // Puts the nail under nailParent and gives it its colour layer.
     void TakeNail(engine::GameObject* nail);
+    // Gives the nail a shape (its mesh and the name the finger sets go by) and a material, and
+    // clears what the last customer's design left on it.
+    void DressNail(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material, const std::string& name);
 
     void OnEnable() override;
 

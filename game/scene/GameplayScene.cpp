@@ -143,7 +143,10 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,
-                         .polishingState = &polishing});
+                         .polishingState = &polishing,
+                         .powderMaterial = [handler = out.hand.powderStepHandler]() -> std::shared_ptr<engine::Material> {
+                             return handler ? handler->nailMaterial : nullptr;
+                         }});
 
     // The camera follows the decoration steps.
     if (CameraManager* cm = setup.cameraManager) {

@@ -9,6 +9,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/MixingAutoplay.h"
+#include "game/autoplay/PowderPanelAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -177,6 +179,8 @@ AutoplayDriver& CreateAutoplay(uint64_t seed, int levels) {
     driver.seed = seed;
     driver.levelsToPlay = levels;
     driver.AddPlayer(std::make_unique<HubAutoplay>());
+    driver.AddPlayer(std::make_unique<MixingAutoplay>());
+    driver.AddPlayer(std::make_unique<PowderPanelAutoplay>());
     go.SetActive(true);
     return driver;
 }

@@ -16,6 +16,7 @@
 #include "game/nailart/PolishingState.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/PowderingScene.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
 #include "game/stage/StageKit.h"
@@ -98,6 +99,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();
     rewardControl.mPlayPhasesControl = &control;
     out.rewardPhases = &rewardControl;
+
+    BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform()});
 
     phases.SetActive(true);
     return out;

@@ -303,6 +303,9 @@ void BuildPanel(PowderingUiHandler& ui, GameObject& panel, engine::Image*& progr
     ui.glow_btn = &Tab(&tabs.transform(), "glow_btn", Tr("tab_glow", "Glow"), kGlowIdle, Icon::Sparkle, &ui.glowTabBadge);
     ui.mixing_btn = &Tab(&tabs.transform(), "mixing_btn", Tr("tab_mixing", "Mix"), kMixingIdle, Icon::Heart, &ui.mixingTabBadge);
     ui.buttonContainer = &Go(tabs);
+    // The special tabs show when the powder sheet offers them.
+    ui.glow_btn->gameObject().SetActive(false);
+    ui.mixing_btn->gameObject().SetActive(false);
 
     auto& powderArea = Fill("scroll", &powderSheet.transform(), {12, 12, 110, 138});
     ui.contentPanel = &Go(ScrollList(powderArea, ui.powderScroll));

@@ -371,7 +371,10 @@ void PowderingUiHandler::OpenPowderPanel() {
     DebugLogger::Log(kClass, "OpenPowderPanel");
     listRvPowders.clear();
     OfferGlowTab();
-    if (IsOrdinary()) OfferMixingTab();
+    if (IsOrdinary())
+        OfferMixingTab();
+    else
+        SetActive(mixing_btn, false);  // VIP levels have no mixing
     if (IsOrdinary() && RequestIsPowderOrMix()) SetRequestPanelShown(true);
     SetActive(powderSelectionPanel, true);
     if (!IsOrdinary()) return;

@@ -1,6 +1,8 @@
 #include "game/autoplay/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -8,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
 #include "game/autoplay/MixingAutoplay.h"
 #include "game/autoplay/PowderPanelAutoplay.h"
@@ -172,15 +175,29 @@ void AutoplayDriver::PlayStep() {
     }
 }
 
-AutoplayDriver& CreateAutoplay(uint64_t seed, int levels) {
+AutoplaySettings AutoplaySettings::FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed) {
+    AutoplaySettings s;
+    s.seed = seed;
+    for (const std::string& arg : gameArgs) {
+        if (arg == "autoplay") s.enabled = true;
+        else if (arg.rfind("levels=", 0) == 0) s.levels = std::max(0, std::atoi(arg.c_str() + 7));
+        else if (arg.rfind("autoplay-vip=", 0) == 0) s.vipTakeChance = std::clamp(std::atof(arg.c_str() + 13), 0.0, 1.0);
+    }
+    return s;
+}
+
+AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto& go = engine::CreateGameObject("Autoplay");
     go.SetActive(false);
     auto& driver = go.AddComponent<AutoplayDriver>();
-    driver.seed = seed;
-    driver.levelsToPlay = levels;
-    driver.AddPlayer(std::make_unique<HubAutoplay>());
+    driver.seed = settings.seed;
+    driver.levelsToPlay = settings.levels;
+    auto hub = std::make_unique<HubAutoplay>();
+    hub->vipTakeChance = settings.vipTakeChance;
+    driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<MixingAutoplay>());
     driver.AddPlayer(std::make_unique<PowderPanelAutoplay>());
+    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
     go.SetActive(true);
     return driver;
 }

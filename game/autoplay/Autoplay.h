@@ -123,5 +123,16 @@ private:
     engine::Subscriptions mSubscriptions;
 };
 
-// Makes the autoplay object with every step's player, seeded by `seed`.
-AutoplayDriver& CreateAutoplay(uint64_t seed, int levels);
+// How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos
+// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer).
+struct AutoplaySettings {
+    bool enabled = false;
+    int levels = 0;       // 0: no limit
+    double vipTakeChance = 0.75;
+    uint64_t seed = 1;
+
+    static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);
+};
+
+// Makes the autoplay object with every step's player.
+AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings);

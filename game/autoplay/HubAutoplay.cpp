@@ -25,7 +25,7 @@ std::optional<Gesture> HubAutoplay::Next(AutoplayContext& context) {
     // A VIP guest waits for an answer: watch the video most of the time, sometimes decline.
     auto video = AutoplayView::UiPoint(context.scene, "btn_rvVIP");
     auto skip = AutoplayView::UiPoint(context.scene, "btn_skipVIP");
-    if (video && skip) return Gesture::Tap(context.Chance(0.75) ? *video : *skip).Then(Gesture::Wait(30));
+    if (video && skip) return Gesture::Tap(context.Chance(vipTakeChance) ? *video : *skip).Then(Gesture::Wait(30));
 
     if (auto play = AutoplayView::UiPoint(context.scene, "tapToStart")) return Gesture::Tap(*play).Then(Gesture::Wait(30));
     return std::nullopt;

@@ -10,6 +10,9 @@ public:
     // How long a screen other than the hub is looked at before leaving it, seconds.
     static constexpr double kLookTime = 1.0;
 
+    // How often a VIP guest's video offer is taken (the rest are declined).
+    double vipTakeChance = 0.75;
+
     std::string_view name() const override { return "hub"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
 

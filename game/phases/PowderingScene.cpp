@@ -276,7 +276,7 @@ void BuildPanel(PowderingUiHandler& ui, GameObject& panel, engine::Image*& progr
 
     progressOut = ProgressBar(root);
     ui.customerRequestPanel = &RequestBubble(root, ui);
-    auto& mixPos = Element("requestPositionForMixing", root, {0.5f, 0.5f}, {10, 10}, {330, 420});
+    auto& mixPos = Element("requestPositionForMixing", root, {0.5f, 0.5f}, {10, 10}, {350, 520});
     ui.customerRequestPanelPositionForMixingColor = &mixPos;
 
     // Nail shapes.

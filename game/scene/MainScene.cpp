@@ -1,8 +1,5 @@
 #include "game/scene/MainScene.h"
 
-#include <cstdlib>
-#include <string>
-
 #include "engine/core/Core.h"
 #include "game/flow/CollectionState.h"
 #include "game/flow/GameFlow.h"
@@ -104,13 +101,13 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, const Gam
 void BuildMainScene() {
     HapticsManager* haptics = BuildServices();
     SalonStage stage = BuildSalonStage();
-    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager});
     ItemsState* items = nullptr;
     // The items popup's close button leaves the items screen as the back key does.
     HubScreens screens = BuildHubScreens({.characterHandler = stage.characterHandler, .closeItems = [] {
                                               if (engine::GameObject* flow = engine::FindObject("GameFlow"))
                                                   if (auto* state = flow->GetComponent<ItemsState>()) state->OnBackButtonPressed();
                                           }});
+    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager, .coins = screens.coinsObj});
     if (screens.hubUi)
         screens.hubUi->createColorGoal = []() -> std::optional<RequestColorGoal> {
             ColorMixingController* mixing = ColorMixingController::Instance();
@@ -121,15 +118,10 @@ void BuildMainScene() {
         };
     BuildGameFlow(stage, screens, play, haptics, items);
 
-    // "autoplay" (and "levels=N") among the game's options: the game plays itself.
+    // "autoplay" among the game's options: the game plays itself.
     if (engine::Runtime* rt = engine::Runtime::Current()) {
-        bool autoplay = false;
-        int levels = 0;
-        for (const std::string& arg : rt->config().gameArgs) {
-            if (arg == "autoplay") autoplay = true;
-            else if (arg.rfind("levels=", 0) == 0) levels = std::atoi(arg.c_str() + 7);
-        }
-        if (autoplay) CreateAutoplay(rt->config().seed.value_or(1), levels);
+        const AutoplaySettings autoplay = AutoplaySettings::FromArgs(rt->config().gameArgs, rt->config().seed.value_or(1));
+        if (autoplay.enabled) CreateAutoplay(autoplay);
     }
 }
 

@@ -1,0 +1,294 @@
+// The CPU twin of the painting programs in PaintGpu.cpp: the same brush weight, blends and
+// rasterisation, texel by texel. Keep the two in step when changing either.
+#include "engine/paint/PaintCpu.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Texture.h"
+
+namespace engine::detail {
+
+namespace {
+
+glm::vec4 Load(const Bitmap& b, int x, int y) {
+    x = std::clamp(x, 0, b.width - 1);
+    y = std::clamp(y, 0, b.height - 1);
+    const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Store(Bitmap& b, int x, int y, glm::vec4 c) {
+    uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+int Wrap(int i, int n, WrapMode mode) {
+    switch (mode) {
+        case WrapMode::Repeat: return ((i % n) + n) % n;
+        case WrapMode::Mirror: {
+            int period = 2 * n;
+            int m = ((i % period) + period) % period;
+            return m < n ? m : period - 1 - m;
+        }
+        default: return std::clamp(i, 0, n - 1);
+    }
+}
+
+// What a GL sampler returns for the picture at uv.
+glm::vec4 Sample(const Bitmap& b, glm::vec2 uv, FilterMode filter, WrapMode wrap) {
+    if (b.empty()) return glm::vec4(1.0f);
+    glm::vec2 p = uv * glm::vec2(b.width, b.height);
+    if (filter == FilterMode::Point) {
+        return Load(b, Wrap(static_cast<int>(std::floor(p.x)), b.width, wrap),
+                    Wrap(static_cast<int>(std::floor(p.y)), b.height, wrap));
+    }
+    p -= 0.5f;
+    glm::vec2 f = glm::floor(p), t = p - f;
+    int x0 = static_cast<int>(f.x), y0 = static_cast<int>(f.y);
+    auto at = [&](int x, int y) { return Load(b, Wrap(x, b.width, wrap), Wrap(y, b.height, wrap)); };
+    glm::vec4 a = glm::mix(at(x0, y0), at(x0 + 1, y0), t.x);
+    glm::vec4 c = glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), t.x);
+    return glm::mix(a, c, t.y);
+}
+
+// A texture's pixels as the CPU can see them (empty when it cannot).
+Bitmap PixelsOf(Texture* tex, FilterMode& filter, WrapMode& wrap) {
+    filter = FilterMode::Bilinear;
+    wrap = WrapMode::Clamp;
+    if (auto* t2 = dynamic_cast<Texture2D*>(tex)) {
+        filter = t2->options().filter;
+        wrap = t2->options().wrap;
+        return t2->ToBitmap();
+    }
+    if (auto* rt = dynamic_cast<RenderTexture*>(tex)) {
+        filter = rt->desc().filter;
+        wrap = rt->desc().wrap;
+        if (gl::Current()) return rt->ReadPixels();
+    }
+    return {};
+}
+
+float Falloff(const BrushOp& op, float d) {
+    if (d >= op.radius) return 0.0f;
+    float t = std::clamp((1.0f - d / op.radius) * std::max(op.hardness, 1e-6f), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float Weight(const BrushOp& op, glm::vec3 p, glm::vec3 n) {
+    if (op.shape == BrushOp::Shape::Everywhere) return 1.0f;
+    const size_t segments = op.segments.size() / 2;
+    float best = 1e30f;
+    if (op.shape == BrushOp::Shape::Sphere) {
+        for (size_t i = 0; i < segments; ++i) {
+            glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
+            float len2 = glm::dot(ab, ab);
+            float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            best = std::min(best, glm::length(p - (a + ab * t)));
+        }
+        return Falloff(op, best);
+    }
+    const glm::vec3 dir = op.direction;
+    if (glm::dot(n, -dir) < op.normalLimit * glm::length(n)) return 0.0f;
+    for (size_t i = 0; i < segments; ++i) {
+        glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
+        glm::vec3 q = p - a;
+        glm::vec3 qp = q - dir * glm::dot(q, dir);
+        glm::vec3 e = ab - dir * glm::dot(ab, dir);
+        float len2 = glm::dot(e, e);
+        float t = len2 > 0.0f ? std::clamp(glm::dot(qp, e) / len2, 0.0f, 1.0f) : 0.0f;
+        float along = std::abs(glm::dot(q - ab * t, dir));
+        if (along <= op.depth) best = std::min(best, glm::length(qp - e * t));
+    }
+    return Falloff(op, best);
+}
+
+// Calls fn(x, y, barycentric weights) for every texel centre of the triangle shifted by `shift`
+// texels, inside rect.
+template <class F>
+void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
+    float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::abs(area) < 1e-12f) return;
+    int x0 = std::max(rect.x, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    int x1 = std::min(rect.z - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    int y0 = std::max(rect.y, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    int y1 = std::min(rect.w - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            glm::vec2 p(x + 0.5f, y + 0.5f);
+            float wa = ((b.x - p.x) * (c.y - p.y) - (b.y - p.y) * (c.x - p.x)) / area;
+            float wb = ((c.x - p.x) * (a.y - p.y) - (c.y - p.y) * (a.x - p.x)) / area;
+            float wc = 1.0f - wa - wb;
+            if (wa < 0.0f || wb < 0.0f || wc < 0.0f) continue;
+            fn(x, y, glm::vec3(wa, wb, wc));
+        }
+    }
+}
+
+// Runs `texel(x, y, weights, triangle, padPass)` over the mesh: the padding rings first, then the exact pass.
+template <class F>
+void ForTexels(const CpuMesh& m, int w, int h, glm::ivec4 rect, int padding, F&& texel) {
+    static const glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const auto& idx = *m.indices;
+    const auto& uv = *m.uv;
+    const glm::vec2 size(w, h);
+    auto pass = [&](glm::vec2 shift, bool pad) {
+        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
+            if (ia >= uv.size() || ib >= uv.size() || ic >= uv.size()) continue;
+            Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, rect,
+                      [&](int x, int y, glm::vec3 bw) { texel(x, y, bw, i, pad); });
+        }
+    };
+    for (int ring = std::clamp(padding, 0, 4); ring >= 1; --ring)
+        for (const glm::vec2& d : kDirs) pass(d * static_cast<float>(ring), true);
+    pass(glm::vec2(0.0f), false);
+}
+
+}  // namespace
+
+void CpuFill(Bitmap& image, glm::vec4 color) {
+    glm::vec4 c = glm::clamp(color, 0.0f, 1.0f);
+    glm::vec4 pm(glm::vec3(c) * c.a, c.a);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) Store(image, x, y, pm);
+}
+
+void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale, glm::vec2 offset, glm::vec4 color) {
+    auto blank = [&](Bitmap& b) {
+        b.width = w;
+        b.height = h;
+        b.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    };
+    blank(t.texture);
+    blank(t.scratch);
+    blank(t.coverage);
+    FilterMode filter;
+    WrapMode wrap;
+    Bitmap src = source ? PixelsOf(source, filter, wrap) : Bitmap{};
+    if (source && src.empty()) Log::Write("PaintableTexture: the material's texture cannot be read here; starting from the colour");
+    if (src.empty()) {
+        CpuFill(t.texture, color);
+    } else {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                glm::vec2 uv((x + 0.5f) / w, (y + 0.5f) / h);
+                glm::vec4 c = Sample(src, uv * scale + offset, filter, wrap);
+                Store(t.texture, x, y, glm::vec4(glm::vec3(c) * c.a, c.a));
+            }
+        }
+    }
+    t.original = t.texture;
+}
+
+void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
+    Bitmap& cov = t.coverage;
+    std::fill(cov.rgba.begin(), cov.rgba.end(), 0);
+    ForTexels(mesh, cov.width, cov.height, {0, 0, cov.width, cov.height}, padding,
+              [&](int x, int y, glm::vec3, size_t, bool pad) { Store(cov, x, y, glm::vec4(pad ? 0.5f : 1.0f)); });
+}
+
+glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+                    int padding) {
+    const int w = t.texture.width, h = t.texture.height;
+    rect = glm::clamp(rect, glm::ivec4(0), glm::ivec4(w, h, w, h));
+    if (rect.z <= rect.x || rect.w <= rect.y) return glm::ivec4(0);
+    // The texels the operation reads, as they were before it.
+    int margin = static_cast<int>(std::ceil(op.blend == PaintBlend::Blur ? op.blurTexels : 0.0f)) + padding + 2;
+    glm::ivec4 copy = glm::clamp(rect + glm::ivec4(-margin, -margin, margin, margin), glm::ivec4(0),
+                                 glm::ivec4(w, h, w, h));
+    for (int y = copy.y; y < copy.w; ++y) {
+        size_t at = (static_cast<size_t>(y) * w + copy.x) * 4;
+        std::memcpy(&t.scratch.rgba[at], &t.texture.rgba[at], static_cast<size_t>(copy.z - copy.x) * 4);
+    }
+
+    FilterMode maskFilter = FilterMode::Bilinear;
+    WrapMode maskWrap = WrapMode::Clamp;
+    Bitmap mask = op.mask.texture ? PixelsOf(op.mask.texture.get(), maskFilter, maskWrap) : Bitmap{};
+    if (op.mask.texture && mask.empty()) Log::Write("Painter: the mask cannot be read here; painting without it");
+
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const glm::vec4 c = glm::clamp(op.color, 0.0f, 1.0f);
+    const float a = c.a * std::clamp(op.opacity, 0.0f, 1.0f);
+    const glm::vec4 src(glm::vec3(c) * a, a);
+    const float amount = op.blend == PaintBlend::Blur ? std::max(op.strength, 0.0f) : std::clamp(op.opacity, 0.0f, 1.0f);
+    const glm::vec4 weights = glm::clamp(op.weights, 0.0f, 1.0f);
+    const float step = std::max(op.blurTexels, 0.0f) * 0.5f;
+    const int istep = static_cast<int>(std::lround(step));
+    const bool wholeStep = std::abs(step - static_cast<float>(istep)) < 1e-4f;
+    static const auto kTapWeight = [] {
+        std::array<float, 25> w{};
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) w[(j + 2) * 5 + (i + 2)] = std::exp(-static_cast<float>(i * i + j * j) / 4.5f);
+        return w;
+    }();
+    const glm::vec2 texel(1.0f / w, 1.0f / h);
+    const auto& pos = *mesh.positions;
+    const auto& nor = *mesh.normals;
+    const auto& idx = *mesh.indices;
+    const bool hasNormals = nor.size() == pos.size();
+
+    ForTexels(mesh, w, h, rect, padding, [&](int x, int y, glm::vec3 bw, size_t tri, bool pad) {
+        if (pad && Load(t.coverage, x, y).r > 0.75f) return;
+        uint32_t ia = idx[tri], ib = idx[tri + 1], ic = idx[tri + 2];
+        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) return;
+        glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
+        glm::vec3 world = glm::vec3(model * glm::vec4(local, 1.0f));
+        glm::vec3 n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
+                                 : normalMatrix * glm::vec3(0, 1, 0);
+        glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
+        float k = Weight(op, world, n);
+        if (!mask.empty()) {
+            float m = glm::dot(Sample(mask, uv * op.mask.scale + op.mask.offset, maskFilter, maskWrap), op.mask.channel);
+            if (op.mask.invert) m = 1.0f - m;
+            k *= std::clamp(m, 0.0f, 1.0f);
+        }
+        if (k <= 0.0f) return;
+        glm::vec4 dst = Load(t.scratch, x, y);
+        glm::vec4 result;
+        switch (op.blend) {
+            case PaintBlend::Premultiplied: {
+                glm::vec4 s = src * k;
+                result = s + dst * (1.0f - s.a);
+                break;
+            }
+            case PaintBlend::Blur: {
+                glm::vec4 sum(0.0f);
+                float wsum = 0.0f;
+                for (int j = -2; j <= 2; ++j) {
+                    for (int i = -2; i <= 2; ++i) {
+                        float wgt = kTapWeight[(j + 2) * 5 + (i + 2)];
+                        glm::vec4 c;
+                        if (wholeStep) {
+                            // Taps on texel centres: what the sampler returns is the texel itself.
+                            int tx = x + i * istep, ty = y + j * istep;
+                            if (Load(t.coverage, tx, ty).r < 0.25f) continue;
+                            c = Load(t.scratch, tx, ty);
+                        } else {
+                            glm::vec2 o = glm::vec2(i, j) * step * texel;
+                            if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
+                            c = Sample(t.scratch, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                        }
+                        sum += c * wgt;
+                        wsum += wgt;
+                    }
+                }
+                glm::vec4 blurred = wsum > 0.0f ? sum / wsum : dst;
+                result = glm::mix(dst, blurred, std::clamp(k * amount, 0.0f, 1.0f));
+                break;
+            }
+            case PaintBlend::Erase: result = dst * (1.0f - std::clamp(k * amount, 0.0f, 1.0f)); break;
+            case PaintBlend::Restore:
+                result = glm::mix(dst, Load(t.original, x, y), std::clamp(k * amount, 0.0f, 1.0f));
+                break;
+        }
+        Store(t.texture, x, y, glm::mix(dst, result, weights));
+    });
+    return rect;
+}
+
+}  // namespace engine::detail

@@ -5,6 +5,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/paint/Hitters.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/phases/ColorMixingController.h"
@@ -120,7 +121,6 @@ void PowderMixingHandler::SelectedPowderColor(Powder powder) {
             .Append(engine::Tween::Move(brush, paintToolInGamePos, kBrushTravel))
             .AppendCallback([this] {
                 --mBrushTrips;
-                if (paint.BrushTouched) paint.BrushTouched();
                 OnBrushBack.Raise();
             })
             .SetLink(*paintToolObj);
@@ -135,6 +135,12 @@ void PowderMixingHandler::UpdateResultColor(const std::vector<glm::vec4>& colors
     if (ColorMixingController* c = ColorMixingController::Instance()) c->SetActiveMixColor(mix);
 }
 
+void ColorMixingBrush::Awake() {
+    mHits = engine::HitScreen::HitPainted.Subscribe([this](const engine::PaintHit& hit) { OnHit(hit.point); });
+}
+
+void ColorMixingBrush::OnDestroy() { mHits.Reset(); }
+
 void ColorMixingBrush::OnHit(glm::vec3 worldPoint) {
-    if (tool) tool->transform().SetPosition(worldPoint);
+    if (tool && gameObject().activeInHierarchy()) tool->transform().SetPosition(worldPoint);
 }

@@ -32,7 +32,6 @@ class PowderingUiHandler;
 struct MixingPaint {
     std::function<void()> Clear;                   // the painted surface is emptied
     std::function<void(glm::vec4)> SetBrushColor;  // what the brush paints from now on
-    std::function<void()> BrushTouched;            // the brush came down on the palette
 };
 
 class PowderMixingHandler : public engine::Component {
@@ -77,10 +76,17 @@ private:
     int mBrushTrips = 0;
 };
 
-// The palette brush: moves `tool` to every point the finger paints on a mesh.
+// The palette brush: moves `tool` to every point the finger paints on a mesh as the main camera
+// sees it (the screen hitter's notification), for as long as this component lives.
 class ColorMixingBrush : public engine::Component {
 public:
     engine::GameObject* tool = nullptr;
-    // Moves the tool to a painted point (the painting layer's hit notification calls this).
+    // Moves the tool to a painted point.
     void OnHit(glm::vec3 worldPoint);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Subscription mHits;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/paint/Paint.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ProceduralMesh.h"
@@ -276,7 +277,7 @@ void BuildPanel(PowderingUiHandler& ui, GameObject& panel, engine::Image*& progr
 
     progressOut = ProgressBar(root);
     ui.customerRequestPanel = &RequestBubble(root, ui);
-    auto& mixPos = Element("requestPositionForMixing", root, {0.5f, 0.5f}, {10, 10}, {350, 520});
+    auto& mixPos = Element("requestPositionForMixing", root, {0.5f, 0.5f}, {10, 10}, {380, 500});
     ui.customerRequestPanelPositionForMixingColor = &mixPos;
 
     // Nail shapes.
@@ -404,24 +405,31 @@ void BuildPalette(Transform* stepRoot, PowderMixingHandler& mixing) {
     mixing.mixingPackObj = &pack;
     mixing.mixingPackTargetPosObj = &target;
     mixing.paintToolObj = &brush;
-    // Until the palette's surface is painted by the texture painter, the brush's paint shows in
-    // the result well each time the brush comes back to it, and on the tip it carries.
-    auto brushColor = std::make_shared<vec4>(0.0f);
+    // The mixing well is painted: the brush tip carries a soft sphere of the current mix and
+    // paints wherever it touches the well, so each colour it brings back swirls into the middle.
+    auto& surface = result.AddComponent<engine::Paintable>();
+    auto& wellTexture = result.AddComponent<engine::PaintableTexture>();
+    wellTexture.SetSize(256, 256);
+    wellTexture.color = vec4(1.0f);
+    wellTexture.useMaterialTexture = false;
+    (void)surface;
+    auto& sphere = tipPart.AddComponent<engine::PaintSphere>();
+    sphere.radius = 0.02f;
+    sphere.hardness = 1.6f;
+    sphere.color = vec4(0.0f);
+    tipPart.AddComponent<engine::HitPosition>();
+    auto& follower = pack.AddComponent<ColorMixingBrush>();
+    follower.tool = &brush;
+
     engine::MeshRenderer* tipRenderer = StageKit::RendererOf(tipPart);
-    engine::MeshRenderer* resultRenderer = mixing.resultColor;
-    mixing.paint.SetBrushColor = [brushColor, tipRenderer](vec4 c) {
-        *brushColor = c;
+    engine::PaintSphere* painter = &sphere;
+    engine::PaintableTexture* texture = &wellTexture;
+    mixing.paint.SetBrushColor = [painter, tipRenderer](vec4 c) {
+        painter->color = c;
         if (tipRenderer)
             if (auto m = tipRenderer->material()) m->SetColor("_Color", c.a > 0.0f ? c : Rgb(250, 240, 246));
     };
-    mixing.paint.BrushTouched = [brushColor, resultRenderer] {
-        if (resultRenderer && brushColor->a > 0.0f)
-            if (auto m = resultRenderer->material()) m->SetColor("_Color", *brushColor);
-    };
-    mixing.paint.Clear = [resultRenderer] {
-        if (resultRenderer)
-            if (auto m = resultRenderer->material()) m->SetColor("_Color", vec4(1.0f));
-    };
+    mixing.paint.Clear = [texture] { texture->Clear(); };
     pack.SetActive(false);
 }
 }  // namespace

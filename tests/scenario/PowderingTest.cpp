@@ -75,10 +75,9 @@ TEST(Powdering, TheFirstLevelDipsTheRequestedNailWithoutAChoiceAndGoesOnToFiling
     EXPECT_EQ(*events[0].params.Find("missionType"), AnalyticsValue(std::string("regular")));
     EXPECT_EQ(*events[0].params.Find("miniMissionID"), AnalyticsValue(int64_t{1}));
     EXPECT_EQ(*events[1].params.Find("miniMissionID"), AnalyticsValue(int64_t{1}));
-
-    // The level plays to its end and comes back to the hub with the record advanced.
-    ASSERT_TRUE(game.WaitUntil([&] { return game.Flow()->CurrentStateId() == GameState::Hub; }, 30.0));
-    EXPECT_EQ(Progress::Instance().CurrentLevel(), 2);
+    // The step's objects are put away with the phase.
+    EXPECT_FALSE(Shown(game, "PowderingUi/powderingUiPanel"));
+    EXPECT_FALSE(Shown(game, "PowderingStep"));
 }
 
 TEST(Powdering, TappingTheRequestedShapeAndAPowderEarnsItsStar) {

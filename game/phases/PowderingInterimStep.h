@@ -36,6 +36,8 @@ public:
     void SpawnPowderColor(Powder powder) override;
     void MixingPalette_Show() override;
     void MixingPalette_Hide() override;
+    bool IsPowderSelected() const override { return isPowderSelected; }
+    void SetPowderSelected(bool selected) override { isPowderSelected = selected; }
     bool BlobReadyForPowder() const override { return mBlobExists && mReady; }
     void StopBlobShaping() override { mReady = false; }
     float BlobProgress() const override { return mProgress; }
@@ -52,6 +54,7 @@ public:
 
 private:
     void Dip();
+    bool isPowderSelected = false;
     bool mBlobExists = false;
     bool mReady = false;
     float mProgress = 0.0f;

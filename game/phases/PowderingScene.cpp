@@ -284,7 +284,7 @@ void BuildPanel(PowderingUiHandler& ui, GameObject& panel, engine::Image*& progr
     engine::Image* nailFace = nullptr;
     engine::Text* nailHead = nullptr;
     auto& nailSheet = Sheet(root, "nailSelectionPanel", {1040, 500}, kNormalSheet, nailFace, nailHead,
-                            Tr("choose_shape", "Choose a nail shape"));
+                            Tr("choose_nail_shape", "CHOOSE A NAIL SHAPE"));
     auto& nailArea = Fill("scroll", &nailSheet.transform(), {12, 12, 110, 28});
     ui.nailShapeContentPanel = &Go(ScrollList(nailArea, ui.nailScroll));
     ui.pf_nailShape = [](Transform* parent) -> GameObject& { return NailShapeItem(parent); };

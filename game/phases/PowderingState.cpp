@@ -44,7 +44,7 @@ void PowderingState::OnEnter() {
 
 void PowderingState::MyUpdate() {
     PowderingStep* step = powderStepHandler;
-    if (!step || !step->isPowderSelected || donePowdering || !step->BlobReadyForPowder()) return;
+    if (!step || !step->IsPowderSelected() || donePowdering || !step->BlobReadyForPowder()) return;
     const float amount = std::clamp(step->BlobProgress(), 0.0f, 1.0f);
     if (progress) progress->fillAmount = amount;
     if (amount < completionAmount) return;

@@ -6,7 +6,7 @@
 //
 // Call order within one phase: the phase activates the step's object; the step opens a panel
 // (PowderingUiHandler::OpenNailPanel / OpenPowderPanel) or, on the very first level, spawns the
-// requested nail itself; the panel calls one Spawn*; the step dips, sets isPowderSelected and,
+// requested nail itself; the panel calls one Spawn*; the step dips, sets the powder selected and,
 // when the blob can be shaped, BlobReadyForPowder() turns true; the phase polls BlobProgress()
 // and at completion calls the finishing cues; it calls RemoveUsedNail() when it leaves.
 #pragma once
@@ -22,8 +22,10 @@ class Material;
 
 class PowderingStep : public engine::Component {
 public:
-    // A powder (or the finger) has been chosen or dipped; the panel and the phase read it.
-    bool isPowderSelected = false;
+    // A powder (or the finger) has been chosen or dipped (the step's isPowderSelected); the panel
+    // sets it on a pick and the phase reads it.
+    virtual bool IsPowderSelected() const = 0;
+    virtual void SetPowderSelected(bool selected) = 0;
 
     // ---- Called by the choice panel ---------------------------------------------------------
     // Creates the nail of `nailShape` in `powder` (its glowing material when `glow`) and dips.

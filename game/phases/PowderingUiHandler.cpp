@@ -551,7 +551,7 @@ void PowderingUiHandler::SelectPowder(const std::string& name, bool glow) {
         selectedPowder = *powder;
         if (powderStepHandler) {
             powderStepHandler->SpawnPowderColor(selectedPowder);
-            powderStepHandler->isPowderSelected = true;
+            powderStepHandler->SetPowderSelected(true);
         }
         return;
     }
@@ -569,7 +569,7 @@ void PowderingUiHandler::SelectPowder(const std::string& name, bool glow) {
     DebugLogger::Log(kClass, "SelectPowder", "powder", name + (glow ? " (glow)" : "") + ", stars +" + std::to_string(stars));
     if (powderStepHandler) powderStepHandler->SpawnPowderNail(selectedPowder, p.SelectedNailShape, glow);
     SetActive(powderSelectionPanel, false);
-    if (powderStepHandler) powderStepHandler->isPowderSelected = true;
+    if (powderStepHandler) powderStepHandler->SetPowderSelected(true);
     SetRequestPanelShown(false);
     OnNailSpawnRequested.Raise();
 }
@@ -585,7 +585,7 @@ void PowderingUiHandler::ApplyColorMixHandler() {
     mixColorMaterial->SetColor("_Color", active);
     if (powderStepHandler) powderStepHandler->SpawnPowderNailMix(mixColorMaterial, Progress::Instance().SelectedNailShape);
     SetActive(powderSelectionPanel, false);
-    if (powderStepHandler) powderStepHandler->isPowderSelected = true;
+    if (powderStepHandler) powderStepHandler->SetPowderSelected(true);
     SetRequestPanelShown(false);
     HideMixingPalette();
     OnNailSpawnRequested.Raise();

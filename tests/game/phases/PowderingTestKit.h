@@ -62,6 +62,9 @@ public:
     void MixingPalette_Hide() override {
         if (mixing) mixing->MixingPalette_Hide();
     }
+    bool selected = false;
+    bool IsPowderSelected() const override { return selected; }
+    void SetPowderSelected(bool s) override { selected = s; }
     bool BlobReadyForPowder() const override { return false; }
     void StopBlobShaping() override {}
     float BlobProgress() const override { return 0.0f; }

@@ -125,7 +125,7 @@ TEST(PowderingUiHandler, TheGlowTabOpensOnlyAfterItsVideoAndUnlocksItsPowdersOnl
     EXPECT_TRUE(room.step->spawns[0].glow);
     EXPECT_TRUE(AbTest::Instance().pickedGlowPoder);
     EXPECT_FALSE(room.ui().powderSelectionPanel->activeSelf());
-    EXPECT_TRUE(room.step->isPowderSelected);
+    EXPECT_TRUE(room.step->IsPowderSelected());
 }
 
 TEST(PowderingUiHandler, APowderPickedOnTheNormalTabMakesAPlainNail) {

@@ -104,6 +104,8 @@ RectTransform& ItemCard(Transform* parent, const char* name) {
     Go(unlock).SetActive(false);
     auto& rv = Element("btn_rv", &card.transform(), {0.5f, 0.0f}, {180, 74}, {0, 12});
     UiKit::PillButton(rv, Tr("try_it", "Try it"), Palette::Mint, 36, UiSprites::Get(Icon::Video));
+    // One line: a longer word shrinks to fit rather than breaking.
+    if (auto* label = rv.transform().Find("face/label")) label->gameObject().GetComponent<engine::Text>()->wrap = false;
     Go(rv).SetActive(false);
     return card;
 }

@@ -41,6 +41,7 @@ std::string Usage() {
            "  --seed N              fix the random source\n"
            "  --ads MODE            rewarded videos: instant (default), video, decline, unavailable\n"
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
+           "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
            "  --log                 print the game's log\n"
@@ -159,6 +160,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (v != "instant" && v != "video" && v != "decline" && v != "unavailable"))
                 return fail("--ads needs one of: instant, video, decline, unavailable");
             c.gameArgs.push_back("ads=" + v);
+        } else if (a == "--fluid") {
+            if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
+            c.gameArgs.push_back("fluid=" + v);
         } else if (a == "--autoplay") {
             c.gameArgs.push_back("autoplay");
         } else if (a == "--levels") {

@@ -1,6 +1,7 @@
-// Autoplay of the decoration phase's stencil and accessory designs: picks a design by the seed,
-// taps a pattern and a colour (or no colour), swipes the brush down the nail, peels the stencil,
-// and drags the charm from where it is shown onto its glowing spot.
+// Autoplay of the decoration phase: picks a design by the seed; for the stencil taps a pattern and
+// a colour (or no colour), swipes the brush down the nail and peels the stencil; for the charms
+// drags the charm from where it is shown onto its glowing spot; for free painting picks bottles,
+// strokes over the nail, taps done and swipes the blending brush along the nail.
 #pragma once
 
 #include "game/autoplay/Autoplay.h"
@@ -15,4 +16,5 @@ public:
 
 private:
     bool mPatternPicked = false;
+    int mStrokes = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/FillingState.h"
+#include "game/phases/PaintableController.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
 #include "game/progress/Progress.h"
@@ -63,6 +64,8 @@ void PlayPhasesControl::Awake() {
         {PlayPhase::Filling, go.GetComponent<FillingState>()},
         {PlayPhase::Polishing, go.GetComponent<PolishingState>()},
     });
+    // The free-painting design ends the decoration phase through its own event.
+    mSubscriptions += PaintableController::StepFinished().Subscribe([this] { _OnPhaseFinished(); });
 }
 
 void PlayPhasesControl::OnDestroy() { mSubscriptions.Clear(); }

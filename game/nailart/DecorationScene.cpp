@@ -22,7 +22,11 @@
 #include "game/assets/UiSprites.h"
 #include "game/hub/UiKit.h"
 #include "game/nailart/Accessory.h"
+#include "engine/paint/Paint.h"
+#include "game/nailart/PaintableBlur.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/PaintableController.h"
+#include "game/progress/Config.h"
 #include "game/nailart/StencilBrushPainter.h"
 #include "game/nailart/StencilPeelView.h"
 #include "game/nailart/StencilStepHandler.h"
@@ -274,6 +278,146 @@ GameObject& Card(const std::string& name, Transform* row, std::shared_ptr<engine
 
 std::shared_ptr<engine::Sprite> StencilIcon() { return NailArtAssets::PatternSprite(2); }
 
+// The free-painting colours: the bottles on their buttons and the bottle on the table.
+std::shared_ptr<PaintableConfig> PaintingConfig() {
+    auto config = std::make_shared<PaintableConfig>();
+    for (StencilColor c : {StencilColor::Pink, StencilColor::Red, StencilColor::Orange, StencilColor::Purple,
+                           StencilColor::SkyBlue, StencilColor::LightGreen, StencilColor::Yellow, StencilColor::White}) {
+        auto colour = std::make_shared<PaintableColorConfig>();
+        auto hex = ParseHtmlColor(Config::ReturnStencilHexColor(c).first);
+        colour->color = hex ? *hex : vec4(1.0f);
+        colour->sprite = engine::Resources::Load<engine::Sprite>("Prefab/Stencil/BottleImages/" + std::string(EnumName(c)));
+        colour->bottleMaterial = SalonAssets::Lit(colour->color, 0.9f, 0.1f);
+        config->availableColors.push_back(colour);
+    }
+    config->colorButtonTemplate = [](Transform* row) -> PaintableColorChangeButtonView& {
+        auto& rt = UiKit::Element("ColorButton", row, {0.5f, 0.5f}, {110, 150});
+        auto& button = UiKit::ButtonFace(rt, Palette::Cream, 30);
+        auto& img = UiKit::Fill("bottle", &rt.transform(), {10, 10, 10, 10});
+        auto& image = UiKit::Picture(img, nullptr);
+        image.raycastTarget = false;
+        auto& view = Go(rt).AddComponent<PaintableColorChangeButtonView>();
+        view.bottleImage = &image;
+        UiKit::OnClick(button, [&view] { view.OnPressed(); });
+        return view;
+    };
+    // The radii above are in the painting's own units: 0.04 is 0.15 nail units (a nail is 2 wide).
+    config->worldScale = 0.094f;
+    return config;
+}
+
+// A panel that fades with its step: a canvas group starting closed.
+engine::CanvasGroup& FadingGroup(GameObject& go) {
+    auto& group = go.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    return group;
+}
+
+// Free painting and its blur pass: the controller with the paint layer's hitters and decal, the
+// colour panel, the fingertip brush, the bottle, the blur brush and their panels.
+void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& handler, StencilUiHandler& ui,
+                   const DecorationSetup& setup) {
+    // The step's objects in nail space: the bottle on the table and the fingertip brush.
+    auto& paintStep = StageKit::Node("PaintStep", nailSpace);
+    engine::MeshRenderer* bottleBody = nullptr;
+    Bottle(&paintStep.transform(), bottleBody);
+    paintStep.transform().Find("Bottle")->gameObject().AddComponent<PaintableBottleView>()._renderer = bottleBody;
+    auto& toolRest = StageKit::Node("FingertipRest", &paintStep.transform(), {1.6f, 1.6f, -0.4f});
+    auto& tool = StageKit::Node("FingertipBrush", &toolRest.transform(), {}, {-30.0f, 0.0f, 0.0f}, vec3(0.07f));
+    auto tipMesh = StageKit::Shared("NailArt/BrushTip", [] { return engine::Mesh{}; });
+    auto& tip = StageKit::Part("Tip", &tool.transform(), tipMesh, SalonAssets::Lit(Palette::Pink, 0.8f));
+    auto stick = StageKit::Shared("NailArt/BrushStick", [] { return engine::Mesh{}; });
+    auto& stickGo = StageKit::Part("Stick", &tool.transform(), stick, SalonAssets::Lit(Palette::Plum, 0.8f));
+    StageKit::RendererOf(stickGo)->materials = {SalonAssets::Lit(Palette::Plum, 0.8f), SalonAssets::Lit(Palette::Gold, 0.8f, 0.8f)};
+    auto& toolView = tool.AddComponent<PaintableToolView>();
+    toolView.tipRenderer = StageKit::RendererOf(tip);
+    toolView.hoverScale = kNailUnit * 0.5f;
+    paintStep.SetActive(false);
+
+    // The blur brush, in the stroke space (a nail is 16 long there).
+    auto& blurSpace = StageKit::Node("BlurSpace", nailSpace, vec3(0.0f, 0.35f, 0.0f), vec3(0.0f), vec3(kStrokeScale));
+    auto& blurStep = StageKit::Node("BlurStep", &blurSpace.transform());
+    auto& blurBrush = StageKit::Node("BlurBrush", &blurStep.transform());
+    auto& blurLook = StageKit::Node("Look", &blurBrush.transform(), vec3(0.0f, 1.0f, 0.0f), vec3(-20.0f, 0.0f, 0.0f), vec3(2.4f));
+    auto& blurTip = StageKit::Part("Tip", &blurLook.transform(), tipMesh, SalonAssets::Lit(art::Hex("#fff4fa"), 0.5f));
+    auto& blurStick = StageKit::Part("Stick", &blurLook.transform(), stick, SalonAssets::Lit(Palette::Lavender, 0.8f));
+    StageKit::RendererOf(blurStick)->materials = {SalonAssets::Lit(Palette::Lavender, 0.8f), SalonAssets::Lit(Palette::Metal, 0.9f, 0.8f)};
+    auto& rayStart = StageKit::Node("RayStart", &blurBrush.transform(), vec3(0.0f, 12.0f, 0.0f));
+    auto& rayEnd = StageKit::Node("RayEnd", &blurBrush.transform(), vec3(0.0f, -12.0f, 0.0f));
+    auto& blurView = blurBrush.AddComponent<PaintableBlurToolView>();
+    blurView.brushTip = StageKit::RendererOf(blurTip);
+    blurView.blurRaycastStart = &rayStart.transform();
+    blurView.blurRaycastEnd = &rayEnd.transform();
+    blurView._horizontalBounds = {-4.0f, 4.0f};
+    blurView._verticalBounds = {0.0f, 15.0f};
+    blurStep.SetActive(false);
+
+    // The colour panel with its row of bottles and the finish button.
+    auto& colours = UiKit::Element("PaintColors", canvas, {0.5f, 0.0f}, {1020, 430}, {0, 60});
+    UiKit::Panel(colours, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.94f), 56, true);
+    auto& panelView = Go(colours).AddComponent<PaintablePanelView>();
+    panelView._canvasGroup = &FadingGroup(Go(colours));
+    auto& row = UiKit::Element("ColorRow", &colours.transform(), {0.5f, 1.0f}, {980, 170}, {0, -115});
+    auto& rowLayout = Go(row).AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout.spacing = 10;
+    rowLayout.childAlignment = engine::TextAnchor::MiddleCenter;
+    Go(row).AddComponent<PaintableColorChangeLayoutView>();
+    auto& finish = UiKit::Element("btn_finish", &colours.transform(), {0.5f, 0.0f}, {420, 110}, {0, 25});
+    auto& finishView = Go(finish).AddComponent<PaintableFinishButtonView>();
+    UiKit::OnClick(UiKit::PillButton(finish, UiKit::Text("paint_done", "Done"), Palette::Mint, 54), [&finishView] { finishView.OnPressed(); });
+
+    // The blur panel: its finish button and the hint.
+    auto& blurPanel = UiKit::Element("BlurPanel", canvas, {0.5f, 0.0f}, {1020, 200}, {0, 60});
+    auto& blurPanelView = Go(blurPanel).AddComponent<PaintableBlurPanelView>();
+    blurPanelView._canvasGroup = &FadingGroup(Go(blurPanel));
+    auto& blurFinish = UiKit::Element("btn_blurFinish", &blurPanel.transform(), {0.5f, 0.0f}, {420, 110}, {0, 25});
+    auto& blurFinishView = Go(blurFinish).AddComponent<PaintableBlurFinishButton>();
+    UiKit::OnClick(UiKit::PillButton(blurFinish, UiKit::Text("paint_done", "Done"), Palette::Lavender, 54),
+                   [&blurFinishView] { blurFinishView.OnPressed(); });
+    auto& blurHint = UiKit::Element("BlurHint", canvas, {0.5f, 0.0f}, {900, 130}, {0, 330});
+    UiKit::Panel(blurHint, vec4(Palette::Plum.r, Palette::Plum.g, Palette::Plum.b, 0.75f), 65, false).raycastTarget = false;
+    UiKit::Label(UiKit::Fill("text", &blurHint.transform(), {30, 30, 10, 10}), UiKit::Text("design_swipe_blur", "Swipe down to blend"),
+                 {.size = 48, .color = Palette::White}).raycastTarget = false;
+    Go(blurHint).SetActive(false);
+
+    // The controller with the paint layer's pieces; hidden until painting starts.
+    auto& controllerGo = engine::CreateGameObject("PaintableController");
+    controllerGo.SetActive(false);
+    auto& hitScreen = controllerGo.AddComponent<engine::HitScreen>();
+    (void)hitScreen;
+    auto& hitBetween = controllerGo.AddComponent<engine::HitBetween>();
+    hitBetween.mode = engine::HitBetween::Mode::Raycast;
+    controllerGo.AddComponent<engine::PaintDecal>();
+    auto& controller = controllerGo.AddComponent<PaintableController>();
+    controller.config = PaintingConfig();
+    controller.iscalulatingColorStep = true;
+    controller.colorCanvas = &Go(colours);
+    controller.freePaintingTool = &paintStep;
+    controller.btn_finish = &Go(finish);
+    controller.listenMore = [](PaintableController& c, engine::Subscriptions& into) { ListenToBlurRequests(c, into); };
+
+    // Views that follow the controller's requests for the whole run.
+    auto& views = engine::CreateGameObject("PaintingViews");
+    auto& stepController = views.AddComponent<PaintableStepController>();
+    stepController.paintStep = &paintStep;
+    auto& nailView = views.AddComponent<PaintableNailView>();
+    nailView.nail = [&handler] { return handler.nailModel; };
+    auto& blurSteps = views.AddComponent<PaintableBlurStepController>();
+    blurSteps.blurStep = &blurStep;
+    blurSteps.handTutorial = &Go(blurHint);
+
+    // The design panel's free-painting card starts it.
+    auto& start = Go(UiKit::Element("PaintingStart", canvas, {0, 0}, {1, 1})).AddComponent<PaintableStartButtonView>();
+    start._playPhasesControl = setup.playPhases;
+    start.paintableController = &controllerGo;
+    start.stencilPanel = ui.panel_choices;
+    start._button = ui.btn_freePainting ? ui.btn_freePainting->GetComponent<engine::Button>() : nullptr;
+    if (start._button) UiKit::OnClick(*start._button, [&start] { start.OnPressed(); });
+    ui.paintingDesignAvailable = true;
+}
+
 }  // namespace
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
@@ -359,7 +503,6 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.freePaintingSlot = &paintCard;
     ui.freepainting_panle = &paintCard;
     ui.btn_freePainting = &paintCard;
-    UiKit::OnClick(*paintCard.GetComponent<engine::Button>(), [&ui] { ui.FreePaintingRequested.Raise(); });
     paintCard.SetActive(false);
     ui.video = UiSprites::Get(UiSprites::Icon::Video);
     ui.tickets = {NailArtAssets::AccessoryIcon(false, 0), NailArtAssets::PatternSprite(0), NailArtAssets::PatternSprite(7)};
@@ -463,6 +606,8 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage.fillAmount = 0.0f;
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
+
+    BuildPainting(&step.transform(), root, handler, ui, setup);
 
     if (setup.polishingState) {
         setup.polishingState->stencilUiPanel = out.panel;

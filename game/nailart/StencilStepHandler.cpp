@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Core.h"
+#include "engine/paint/Paint.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -88,6 +89,12 @@ void StencilStepHandler::TakeNail(engine::GameObject* nail) {
 
 void StencilStepHandler::OnEnable() {
     DestroyFingerAccessories();
+    // A clean nail for every customer: no colour layer, no paint from the last free painting.
+    if (nailModel) {
+        if (engine::MeshRenderer* layer = ColorLayerOf(*nailModel))
+            if (auto m = layer->sharedMaterial()) m->SetFloat("_Amount", 1.0f);
+        if (auto* painted = nailModel->GetComponent<engine::PaintableTexture>(); painted && painted->activated()) painted->Clear();
+    }
     if (stencilBrush) stencilBrush->transform().SetLocalPosition(stencilPainterStartPos);
     if (engine::GameObject* sheet = newSelectedSTencil.Get()) engine::Destroy(sheet);
     newSelectedSTencil.Reset();

@@ -17,7 +17,9 @@
 #include "game/nailart/PolishingState.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/PaintableController.h"
 #include "game/phases/PowderingScene.h"
+#include "game/stage/CameraManager.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
 #include "game/stage/StageKit.h"
@@ -102,6 +104,12 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,
                          .polishingState = &polishing});
+
+    // The camera follows the decoration steps.
+    if (CameraManager* cm = setup.cameraManager) {
+        cm->listeners += PaintableController::RequestPaintingStart().Subscribe([cm] { cm->OnPaintingStartRequested(); });
+        cm->listeners += PaintableController::RequestBluringStart().Subscribe([cm] { cm->OnBluringStartRequested(); });
+    }
 
     auto& rewards = engine::CreateGameObject("RewardPhases");
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();

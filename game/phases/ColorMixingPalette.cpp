@@ -60,6 +60,8 @@ void PowderMixingHandler::ResetAllSelectedColors() {
         if (auto m = resultColor->material()) m->SetColor("_Color", glm::vec4(1.0f));
     if (paint.Clear) paint.Clear();
     if (paint.SetBrushColor) paint.SetBrushColor(glm::vec4(0.0f));
+    if (paint.SetPainting) paint.SetPainting(false);
+    CancelInvoke("StopPainting");
     currentColorIndex = 0;
     selectedColorsForMixing.clear();
 }
@@ -121,6 +123,11 @@ void PowderMixingHandler::SelectedPowderColor(Powder powder) {
             .Append(engine::Tween::Move(brush, paintToolInGamePos, kBrushTravel))
             .AppendCallback([this] {
                 --mBrushTrips;
+                // Back over the mixing well: a short swirl paints the new mix into it.
+                if (paint.SetPainting) paint.SetPainting(true);
+                Invoke("StopPainting", kSwirlTime, [this] {
+                    if (paint.SetPainting) paint.SetPainting(false);
+                });
                 OnBrushBack.Raise();
             })
             .SetLink(*paintToolObj);

@@ -32,11 +32,13 @@ class PowderingUiHandler;
 struct MixingPaint {
     std::function<void()> Clear;                   // the painted surface is emptied
     std::function<void(glm::vec4)> SetBrushColor;  // what the brush paints from now on
+    std::function<void(bool)> SetPainting;         // the brush paints where it touches, or rests
 };
 
 class PowderMixingHandler : public engine::Component {
 public:
     static constexpr int kWells = 4;
+    static constexpr float kSwirlTime = 0.6f;  // the brush paints this long once back over the well
 
     engine::GameObject* mixingPackObj = nullptr;                  // the palette
     std::array<engine::MeshRenderer*, kWells> selectedColors{};  // the four wells

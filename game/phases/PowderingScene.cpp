@@ -419,7 +419,8 @@ void BuildPalette(Transform* stepRoot, PowderMixingHandler& mixing) {
     sphere.radius = 0.02f;
     sphere.hardness = 1.6f;
     sphere.color = vec4(0.0f);
-    tipPart.AddComponent<engine::HitPosition>();
+    auto& hitter = tipPart.AddComponent<engine::HitPosition>();
+    hitter.SetEnabled(false);
     auto& follower = pack.AddComponent<ColorMixingBrush>();
     follower.tool = &brush;
 
@@ -432,6 +433,8 @@ void BuildPalette(Transform* stepRoot, PowderMixingHandler& mixing) {
             if (auto m = tipRenderer->material()) m->SetColor("_Color", c.a > 0.0f ? c : Rgb(250, 240, 246));
     };
     mixing.paint.Clear = [texture] { texture->Clear(); };
+    engine::HitPosition* swirl = &hitter;
+    mixing.paint.SetPainting = [swirl](bool on) { swirl->SetEnabled(on); };
     pack.SetActive(false);
 }
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 using powdertest::Room;
 
-TEST(ColorMixing, TheExactMatchRuleComparesAllFourChannelsWithinATenThousandth) {
+TEST(ColorMixing, TheExactMatchRuleComparesAllFourChannelsWithinAHundredThousandth) {
     const glm::vec4 goal = ColorMixingController::MixColors(
         {ColorMixingController::GetColor(Powder::Peach), ColorMixingController::GetColor(Powder::Pink),
          ColorMixingController::GetColor(Powder::Lavender)});

@@ -20,6 +20,7 @@
 #include "game/phases/ColorMixingController.h"
 #include "game/phases/ColorMixingPalette.h"
 #include "game/phases/FillingState.h"
+#include "game/phases/InputManager.h"
 #include "game/phases/PowderingScene.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/PowderingStep.h"
@@ -62,24 +63,34 @@ public:
     void MixingPalette_Hide() override {
         if (mixing) mixing->MixingPalette_Hide();
     }
+    // The blob as the test sets it, and the finishing cues the phase gave.
     bool selected = false;
+    bool ready = false;
+    float progress = 0.0f;
+    int stops = 0, completes = 0, markersHidden = 0, glitters = 0, driveOuts = 0, stickerOuts = 0, removes = 0;
+
     bool IsPowderSelected() const override { return selected; }
     void SetPowderSelected(bool s) override { selected = s; }
-    bool BlobReadyForPowder() const override { return false; }
-    void StopBlobShaping() override {}
-    float BlobProgress() const override { return 0.0f; }
-    void CompleteNail() override {}
-    void DisableMarker() override {}
-    void ShowGlitterEffect() override {}
-    void DriveToolOut() override {}
-    void PlayStickerOut() override {}
-    void RemoveUsedNail() override {}
+    bool BlobReadyForPowder() const override { return ready; }
+    void StopBlobShaping() override {
+        ready = false;
+        ++stops;
+    }
+    float BlobProgress() const override { return progress; }
+    void CompleteNail() override { ++completes; }
+    void DisableMarker() override { ++markersHidden; }
+    void ShowGlitterEffect() override { ++glitters; }
+    void DriveToolOut() override { ++driveOuts; }
+    void PlayStickerOut() override { ++stickerOuts; }
+    void RemoveUsedNail() override { ++removes; }
 };
 
-// The room of the powdering phase for a stored record, its panel enabled as the phase does.
+// The room of the powdering phase for a stored record, its panel enabled as the phase does
+// (unless `enablePanel` is false: the phase itself is then entered by the test).
 class Room {
 public:
-    explicit Room(const std::string& progress, std::vector<std::string> gameArgs = {}, AdMode ads = AdMode::Instant) {
+    explicit Room(const std::string& progress, std::vector<std::string> gameArgs = {}, AdMode ads = AdMode::Instant,
+                  bool enablePanel = true) {
         rt = servicestest::MakeRuntime({.gameArgs = std::move(gameArgs)});
         engine::UiSystem::Install(*rt);
         engine::PlayerPrefs::SetString("progress", progress);
@@ -97,10 +108,17 @@ public:
         control = &phases.AddComponent<PlayPhasesControl>();
         auto& stage = engine::CreateGameObject("Stage");
         room = BuildPowderingRoom({.playPhases = control, .playStage = &stage.transform()});
-        step = &room.powderingStep->AddComponent<RecordingStep>();
+        // The phase and the panel talk to a recording step of their own.
+        auto& stepObject = engine::CreateGameObject("RecordingStep");
+        stepObject.SetActive(false);
+        step = &stepObject.AddComponent<RecordingStep>();
         step->mixing = room.mixing;
         room.ui->powderStepHandler = step;
+        state = phases.GetComponent<PowderingState>();
+        state->powderingStep = &stepObject;
         phases.SetActive(true);
+        engine::CreateGameObject("InputManager").AddComponent<InputManager>();
+        if (!enablePanel) return;
         room.powderingStep->SetActive(true);
         ui().gameObject().SetActive(true);
     }
@@ -148,6 +166,7 @@ public:
 
     std::unique_ptr<engine::Runtime> rt;
     PlayPhasesControl* control = nullptr;
+    PowderingState* state = nullptr;
     PowderingRoom room;
     RecordingStep* step = nullptr;
 

@@ -450,28 +450,41 @@ PowderingRoom BuildPowderingRoom(const PowderingSceneSetup& setup) {
     BuildPanel(ui, panel, room.progress);
     ui._playPhasesControl = setup.playPhases;
 
-    auto& stepRoot = StageKit::Node("PowderingStep", setup.playStage);
-    stepRoot.SetActive(false);
-    auto& step = stepRoot.AddComponent<PowderingInterimStep>();
-    auto& mixing = stepRoot.AddComponent<PowderMixingHandler>();
-    BuildPalette(&stepRoot.transform(), mixing);
+    // The palette stands on the play stage by itself, so that it can slide in whichever step
+    // object the phase turns on.
+    auto& paletteRoot = StageKit::Node("MixingPalette", setup.playStage);
+    paletteRoot.SetActive(false);
+    auto& mixing = paletteRoot.AddComponent<PowderMixingHandler>();
+    BuildPalette(&paletteRoot.transform(), mixing);
     mixing.powderingUiHandler = &ui;
-    step._powderUiHandler = &ui;
-    step._powderMixingHandler = &mixing;
-    step.avoidTouchPanel = ui.avoidTouchPanel;
-    ui.powderStepHandler = &step;
+    paletteRoot.SetActive(true);
+
+    PowderingStep* step = setup.step;
+    engine::GameObject* stepObject = step ? &step->gameObject() : nullptr;
+    if (!step) {
+        auto& stepRoot = StageKit::Node("PowderingStep", setup.playStage);
+        stepRoot.SetActive(false);
+        auto& interim = stepRoot.AddComponent<PowderingInterimStep>();
+        interim._powderUiHandler = &ui;
+        interim._powderMixingHandler = &mixing;
+        interim.avoidTouchPanel = ui.avoidTouchPanel;
+        step = &interim;
+        stepObject = &stepRoot;
+    }
+    ui.powderStepHandler = step;
 
     if (setup.playPhases)
         if (auto* state = setup.playPhases->gameObject().GetComponent<PowderingState>()) {
-            state->powderingStep = &stepRoot;
+            state->powderingStep = stepObject;
             state->powderingUiPanel = &panel;
             state->progress = room.progress;
         }
 
-    room.powderingStep = &stepRoot;
+    room.powderingStep = stepObject;
+    room.mixingPalette = &paletteRoot;
     room.powderingUiPanel = &panel;
     room.ui = &ui;
     room.mixing = &mixing;
-    room.step = &step;
+    room.step = step;
     return room;
 }

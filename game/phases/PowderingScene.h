@@ -16,6 +16,7 @@ class PowderingUiHandler;
 
 struct PowderingRoom {
     engine::GameObject* powderingStep = nullptr;     // the step's object on the play stage (inactive)
+    engine::GameObject* mixingPalette = nullptr;     // the palette's root on the play stage
     engine::GameObject* powderingUiPanel = nullptr;  // the panel (inactive)
     PowderingUiHandler* ui = nullptr;
     PowderMixingHandler* mixing = nullptr;
@@ -26,6 +27,9 @@ struct PowderingRoom {
 struct PowderingSceneSetup {
     PlayPhasesControl* playPhases = nullptr;  // its object carries the PowderingState
     engine::Transform* playStage = nullptr;   // the play stage root
+    // The powder step on the hand, on the object the phase turns on and off; nullptr: the
+    // interim step made here stands in.
+    PowderingStep* step = nullptr;
 };
 
 // Makes the room in the running scene and wires the phase state.

@@ -107,19 +107,16 @@ public:
         phases.AddComponent<PolishingState>();
         control = &phases.AddComponent<PlayPhasesControl>();
         auto& stage = engine::CreateGameObject("Stage");
-        room = BuildPowderingRoom({.playPhases = control, .playStage = &stage.transform()});
-        // The phase and the panel talk to a recording step of their own.
-        auto& stepObject = engine::CreateGameObject("RecordingStep");
+        // The phase and the panel talk to a recording step.
+        auto& stepObject = engine::CreateGameObject("RecordingStep", &stage.transform());
         stepObject.SetActive(false);
         step = &stepObject.AddComponent<RecordingStep>();
+        room = BuildPowderingRoom({.playPhases = control, .playStage = &stage.transform(), .step = step});
         step->mixing = room.mixing;
-        room.ui->powderStepHandler = step;
         state = phases.GetComponent<PowderingState>();
-        state->powderingStep = &stepObject;
         phases.SetActive(true);
         engine::CreateGameObject("InputManager").AddComponent<InputManager>();
         if (!enablePanel) return;
-        room.powderingStep->SetActive(true);
         ui().gameObject().SetActive(true);
     }
 

@@ -41,7 +41,7 @@ std::vector<glm::vec4> GoalChips(engine::Scene& scene) {
     std::vector<glm::vec4> out;
     engine::GameObject* chips = AutoplayView::Visible(scene, Path("/customerRequestPanel/img_mixing/colorRequestParent"));
     if (!chips) return out;
-    for (int i = 1; i < chips->transform().childCount(); ++i) {
+    for (int i = 0; i < chips->transform().childCount(); ++i) {
         auto* image = chips->transform().GetChild(i)->gameObject().GetComponent<engine::Image>();
         if (image && image->enabled()) out.push_back(image->color);
     }

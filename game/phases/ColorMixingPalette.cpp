@@ -113,8 +113,11 @@ void PowderMixingHandler::SelectedPowderColor(Powder powder) {
     if (paintToolObj && well) {
         engine::Transform& brush = paintToolObj->transform();
         if (!isPaintToolPosSet) {
+            // Tapped while the palette still slides in: the brush's place once it stands.
             isPaintToolPosSet = true;
             paintToolInGamePos = brush.position();
+            if (mixingPackObj && mixingPackTargetPosObj)
+                paintToolInGamePos += mixingPackTargetPosObj->transform().position() - mixingPackObj->transform().position();
         }
         ++mBrushTrips;
         engine::Sequence::Create()

@@ -336,12 +336,10 @@ void PowderingUiHandler::SetColorChips(const std::vector<glm::vec4>& colors) {
     }
     DisableColorChips();
     if (!colorRequestParent) return;
-    for (size_t i = 0; i < n; ++i) {
-        // Child 0 of the chip holder is its ring; the slices follow.
-        const int index = static_cast<int>(i) + 1;
-        if (index >= colorRequestParent->transform().childCount()) break;
-        auto* image = colorRequestParent->transform().GetChild(index)->gameObject().GetComponent<engine::Image>();
-        if (!image) continue;
+    // The holder's own picture (its ring) comes first; the chips are the pictures below it.
+    auto images = colorRequestParent->GetComponentsInChildren<engine::Image>(true);
+    for (size_t i = 0; i < n && i + 1 < images.size(); ++i) {
+        engine::Image* image = images[i + 1];
         if (i < sprites->size()) image->sprite = (*sprites)[i];
         image->color = colors[i];
         image->SetEnabled(true);

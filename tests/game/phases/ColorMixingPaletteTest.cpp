@@ -26,12 +26,33 @@ TEST(ColorMixing, TheExactMatchRuleComparesAllFourChannelsWithinAHundredThousand
     for (const Case& c : cases) EXPECT_EQ(ColorMixingController::IsSameColor(c.mix, goal), c.match) << c.mix.b;
 }
 
+TEST(ColorMixing, TheRequestShowsOneChipPerGoalPowderInItsSliceAndColour) {
+    // Mixing requests at levels with two, three and four unlocked powders.
+    for (auto [progress, n] : {std::pair{R"({"currentLevel":2})", 2}, {R"({"currentLevel":6})", 3}, {R"({"currentLevel":12})", 4}}) {
+        SCOPED_TRACE(progress);
+        Room room(progress);
+        const std::vector<glm::vec4>& goal = ColorMixingController::Instance()->GetCurrentColorsGoal();
+        ASSERT_EQ(goal.size(), static_cast<size_t>(n));
+        const auto& sprites = n == 2 ? room.ui().ColorNum_2 : n == 3 ? room.ui().ColorNum_3 : room.ui().ColorNum_4;
+        engine::GameObject* holder = room.ui().colorRequestParent;
+        for (int i = 0; i < holder->transform().childCount(); ++i) {
+            auto* chip = holder->transform().GetChild(i)->gameObject().GetComponent<engine::Image>();
+            EXPECT_EQ(chip->enabled(), i < n) << i;
+            if (i >= n) continue;
+            EXPECT_EQ(chip->color, goal[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(chip->sprite, sprites[static_cast<size_t>(i)]) << i;
+        }
+        // The request picture is the goal a touch less saturated than the colour compared.
+        auto* picture = room.ui().customerRequestPanel->transform().Find("img_mixing")->gameObject().GetComponent<engine::Image>();
+        EXPECT_EQ(picture->color, ColorMixingController::Instance()->GetCurrentColorGoal());
+    }
+}
+
 // Level 6 asks for a mix; Peach, Pink and Lavender are unlocked, so the goal mixes all three.
 class MixingTab : public ::testing::Test {
 protected:
     void SetUp() override {
-        room = std::make_unique<Room>(R"({"currentLevel":6})");
-        ColorMixingController::Instance()->CreateNewRandomColorGoal();
+        room = std::make_unique<Room>(R"({"currentLevel":6})");  // the panel draws the goal it shows
         room->ui().OpenNailPanel();
         room->ui().SelectNail("Oval");
     }
@@ -61,7 +82,7 @@ TEST_F(MixingTab, OpensOnlyAfterItsVideoAndShowsTheGoalChipsInTheRequest) {
     // Three chips in the goal's colours, the rest off.
     std::vector<glm::vec4> chips;
     engine::GameObject* holder = room->ui().colorRequestParent;
-    for (int i = 1; i < holder->transform().childCount(); ++i)
+    for (int i = 0; i < holder->transform().childCount(); ++i)
         if (auto* img = holder->transform().GetChild(i)->gameObject().GetComponent<engine::Image>(); img->enabled())
             chips.push_back(img->color);
     EXPECT_EQ(chips, ColorMixingController::Instance()->GetCurrentColorsGoal());

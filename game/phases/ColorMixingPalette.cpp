@@ -82,10 +82,18 @@ void PowderMixingHandler::DressWell(engine::MeshRenderer* well, Powder powder) {
         copy->SetFloat("_Metallic", 0.01f);
         copy->SetFloat("_Glossiness", 0.519f);
         if (auto detail = copy->GetTexture("_DetailAlbedoMap")) {
+            // A glittering powder: its table colour under the glitter.
             dest->SetColor("_Color", tableColor);
             dest->SetTexture("_DetailAlbedoMap", detail);
+            dest->SetTextureScale("_DetailAlbedoMap", copy->GetTextureScale("_DetailAlbedoMap"));
+            dest->EnableKeyword("_DETAIL_MULX2");
+            dest->SetTexture("_MainTex", nullptr);
         } else {
+            // A plain powder: its colour, and its picture where the colour is painted in one.
             dest->SetColor("_Color", copy->GetColor("_Color", tableColor));
+            dest->SetTexture("_MainTex", copy->GetTexture("_MainTex"));
+            dest->SetTexture("_DetailAlbedoMap", nullptr);
+            dest->DisableKeyword("_DETAIL_MULX2");
         }
         dest->SetFloat("_Metallic", 0.01f);
         dest->SetFloat("_Glossiness", 0.519f);

@@ -2,12 +2,15 @@
 // levels tap through the nail-shape and powder sheets, earn a star for the requested shape or a
 // mix made exactly from the goal's powders, and a video try that is declined or missing leaves
 // the sheet open for an ordinary pick. Every run reports the step as "powder" to analytics.
+// The test's own taps make the choices; once the nail is chosen, autoplay (off until then)
+// shapes the powder on the nail so that the phase can end.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "game/autoplay/Autoplay.h"
 #include "engine/ui/Image.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
@@ -27,6 +30,22 @@ bool InPhase(GameHarness& game, PlayPhase phase) {
 }
 
 bool Shown(GameHarness& game, const std::string& path) { return game.Find(path) != nullptr; }
+
+// A game whose autoplay waits to be handed the shaping.
+HarnessOptions Options(std::optional<std::string> record = std::nullopt, std::vector<std::string> args = {}) {
+    args.push_back("autoplay");
+    args.push_back("autoplay-vip=0");
+    return HarnessOptions{.storedProgress = std::move(record), .gameArgs = std::move(args)};
+}
+void StartWithoutAutoplay(GameHarness& game) {
+    game.Start();
+    game.FindComponent<AutoplayDriver>(true)->SetEnabled(false);
+}
+// The choice is made: autoplay shapes the powder until the phase moves on to filing.
+bool ShapeUntilFiling(GameHarness& game) {
+    game.FindComponent<AutoplayDriver>(true)->SetEnabled(true);
+    return game.WaitUntil([&] { return InPhase(game, PlayPhase::Filling); }, 90.0);
+}
 
 // From the hub: the customer sits and asks, and the player taps to start.
 void StartLevelFromHub(GameHarness& game) {
@@ -52,17 +71,17 @@ std::vector<AnalyticsRecord> PowderEvents() {
 }  // namespace
 
 TEST(Powdering, TheFirstLevelDipsTheRequestedNailWithoutAChoiceAndGoesOnToFiling) {
-    GameHarness game;
-    game.Start();
+    GameHarness game(Options());
+    StartWithoutAutoplay(game);
     ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Powdering); }, 5.0));
     EXPECT_EQ(Phases(game)->TotalPhaseCount(), 3);
-    // No sheet opens on the first level; the bar fills once the nail is dipped.
-    for (int i = 0; i < 30 && InPhase(game, PlayPhase::Powdering); ++i) {
+    // No sheet opens on the first level: the requested nail is dipped at once.
+    for (int i = 0; i < 40; ++i) {
         EXPECT_FALSE(Shown(game, kPanel + "/nailSelectionPanel"));
         EXPECT_FALSE(Shown(game, kPanel + "/powderSelectionPanel"));
         game.Wait(0.1);
     }
-    ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Filling); }, 15.0));
+    ASSERT_TRUE(ShapeUntilFiling(game));
     EXPECT_EQ(Progress::Instance().SelectedNailShape, NailShape::Oval);
     EXPECT_EQ(Phases(game)->starRatingCounter, 0);
 
@@ -81,8 +100,8 @@ TEST(Powdering, TheFirstLevelDipsTheRequestedNailWithoutAChoiceAndGoesOnToFiling
 }
 
 TEST(Powdering, TappingTheRequestedShapeAndAPowderEarnsItsStar) {
-    GameHarness game({.storedProgress = R"({"currentLevel":5})"});  // the customer asks for a Stiletto
-    game.Start();
+    GameHarness game(Options(R"({"currentLevel":5})"));  // the customer asks for a Stiletto
+    StartWithoutAutoplay(game);
     StartLevelFromHub(game);
     WaitForSheet(game, "nailSelectionPanel");
     EXPECT_TRUE(Shown(game, kPanel + "/customerRequestPanel/img_nail"));
@@ -95,15 +114,15 @@ TEST(Powdering, TappingTheRequestedShapeAndAPowderEarnsItsStar) {
     EXPECT_EQ(Phases(game)->starRatingCounter, 1);
     EXPECT_EQ(Progress::Instance().SelectedNailShape, NailShape::Stiletto);
     EXPECT_EQ(Progress::Instance().SelectedPowder, Powder::Lavender);
-    ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Filling); }, 15.0));
+    ASSERT_TRUE(ShapeUntilFiling(game));
     EXPECT_EQ(Phases(game)->starRatingCounter, 1);
 }
 
 TEST(Powdering, ADeclinedOrMissingVideoTryLeavesTheSheetOpenForAnOrdinaryPick) {
     for (const char* ads : {"ads=decline", "ads=unavailable"}) {
         SCOPED_TRACE(ads);
-        GameHarness game({.storedProgress = R"({"currentLevel":5})", .gameArgs = {ads}});
-        game.Start();
+        GameHarness game(Options(R"({"currentLevel":5})", {ads}));
+        StartWithoutAutoplay(game);
         StartLevelFromHub(game);
         WaitForSheet(game, "nailSelectionPanel");
         const std::string tryCoffin = kPanel + "/nailSelectionPanel/scroll/content/nail_Coffin/btn_rv";
@@ -118,15 +137,15 @@ TEST(Powdering, ADeclinedOrMissingVideoTryLeavesTheSheetOpenForAnOrdinaryPick) {
         ASSERT_TRUE(game.TapUi("nail_Oval"));
         WaitForSheet(game, "powderSelectionPanel");
         ASSERT_TRUE(game.TapUi("powder_Peach"));
-        ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Filling); }, 15.0));
+        ASSERT_TRUE(ShapeUntilFiling(game));
         EXPECT_EQ(Phases(game)->starRatingCounter, 0);
         EXPECT_EQ(Progress::Instance().GetNailShapeStatus(NailShape::Coffin), ItemStatus::Locked);
     }
 }
 
 TEST(Powdering, AMixOfTheGoalsPowdersTappedInThePaletteEarnsTheMixingStar) {
-    GameHarness game({.storedProgress = R"({"currentLevel":6})"});  // the customer asks for a mix
-    game.Start();
+    GameHarness game(Options(R"({"currentLevel":6})"));  // the customer asks for a mix
+    StartWithoutAutoplay(game);
     StartLevelFromHub(game);
     WaitForSheet(game, "nailSelectionPanel");
     ASSERT_TRUE(game.TapUi("nail_Oval"));
@@ -148,6 +167,6 @@ TEST(Powdering, AMixOfTheGoalsPowdersTappedInThePaletteEarnsTheMixingStar) {
     game.Wait(0.2);
     EXPECT_FALSE(Shown(game, kPanel + "/powderSelectionPanel"));
     EXPECT_EQ(Phases(game)->starRatingCounter, 1);
-    ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Filling); }, 15.0));
+    ASSERT_TRUE(ShapeUntilFiling(game));
     EXPECT_FALSE(Shown(game, "mixingPack"));
 }

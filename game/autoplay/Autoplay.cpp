@@ -10,10 +10,14 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/BlobAutoplay.h"
 #include "game/autoplay/DecorationAutoplay.h"
+#include "game/autoplay/DippingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/MarbleAutoplay.h"
 #include "game/autoplay/MixingAutoplay.h"
 #include "game/autoplay/PowderPanelAutoplay.h"
+#include "game/autoplay/RewardsAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -197,7 +201,13 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<MixingAutoplay>());
     driver.AddPlayer(std::make_unique<PowderPanelAutoplay>());
+    driver.AddPlayer(std::make_unique<DippingAutoplay>());
+    driver.AddPlayer(std::make_unique<BlobAutoplay>());
+    driver.AddPlayer(std::make_unique<MarbleAutoplay>());
     driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    auto rewards = std::make_unique<RewardsAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) rewards->videoChance = RewardsAutoplay::VideoChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(rewards));
     go.SetActive(true);
     return driver;
 }

@@ -122,10 +122,13 @@ std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
         engine::GameObject* stencil = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/btn_stencil");
         engine::GameObject* charms = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/accessories_panle");
         engine::GameObject* painting = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/freePaintingSlot");
-        engine::GameObject* pick = stencil;
-        const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(context.random);
-        if (Clickable(painting) && roll < 0.34) pick = painting;
-        else if (Clickable(charms) && (!stencil || roll >= 0.34 + 0.66 * stencilChance)) pick = charms;
+        engine::GameObject* marble = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/marblePaintSlot");
+        // Each open design about as often: stencil, charms, free painting, marble.
+        std::vector<engine::GameObject*> open;
+        for (engine::GameObject* d : {stencil, charms, painting, marble})
+            if (Clickable(d)) open.push_back(d);
+        if (open.empty()) return std::nullopt;
+        engine::GameObject* pick = open[static_cast<size_t>(context.Range(0, static_cast<int>(open.size()) - 1))];
         if (auto at = PointOf(pick)) return Gesture::Tap(*at).Then(Gesture::Wait(20));
         return std::nullopt;
     }

@@ -8,9 +8,6 @@
 
 class DecorationAutoplay : public AutoplayPlayer {
 public:
-    // How often the stencil design is chosen over the charms when both are open.
-    double stencilChance = 0.5;
-
     std::string_view name() const override { return "decoration"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
 

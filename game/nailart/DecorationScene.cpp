@@ -23,7 +23,11 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/Accessory.h"
 #include "engine/paint/Paint.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/MarbleScene.h"
 #include "game/nailart/PaintableBlur.h"
+#include "game/stage/CameraManager.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/PaintableController.h"
 #include "game/progress/Config.h"
@@ -44,6 +48,19 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 namespace PM = engine::ProceduralMesh;
+
+// Keeps an object hidden while its own object is active (the finger's natural nail under the
+// nail being decorated).
+class HideWhileActive : public engine::Component {
+public:
+    engine::Handle<GameObject> target;  // checked: at the end of a run it may go first
+    void OnEnable() override {
+        if (GameObject* t = target.Get()) t->SetActive(false);
+    }
+    void OnDisable() override {
+        if (GameObject* t = target.Get()) t->SetActive(true);
+    }
+};
 
 // Metres of the play stage per nail unit (the hand is shown larger than life).
 constexpr float kNailUnit = 0.025f;
@@ -198,8 +215,7 @@ void BuildAccessories(Transform* nailSpace, StencilStepHandler& handler, Haptics
         group.SetActive(false);
         groups.push_back(&group);
     }
-    const glm::mat4 world = nailSpace->localToWorldMatrix();
-    const vec3 start = vec3(world * glm::vec4(-2.7f, 0.42f, 1.1f, 1.0f));
+    const vec3 start{-2.7f, 0.42f, 1.1f};
     auto make = [&](bool vip, int k) {
         auto& holder = StageKit::Node(std::to_string(k + 1), nailSpace, {}, {}, vec3(1.15f));
         NailArtAssets::BuildAccessory(vip, k, &holder.transform());
@@ -418,6 +434,50 @@ void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& 
     ui.paintingDesignAvailable = true;
 }
 
+// The marble design: its dish room beside the hand, its start on the panel's marble card, its
+// camera shot, and its baked pattern put on the customer's nail.
+void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const DecorationSetup& setup) {
+    PlayPhasesControl* phases = setup.playPhases;
+    auto send = [phases](const std::string& name, const std::string& tool) {
+        if (phases) phases->SendAnalyticsEvent(name, tool);
+    };
+    MarbleScene marble = BuildMarbleScene({.parent = setup.playStage,
+                                           .position = vec3(2.5f, 0.0f, 0.0f),
+                                           .haptics = HapticsManager::Find(),
+                                           .designPanel = ui.panel_choices,
+                                           .sendAnalyticsEvent = send});
+    if (!marble.controller) return;
+    engine::GameObject* choices = ui.panel_choices;
+    handler.keepAlive.push_back(ui.MarbleRequested.Subscribe([choices, send] { MarblePaintingController::Begin(choices, send); }));
+    ui.marbleDesignAvailable = true;
+
+    if (CameraManager* cm = setup.cameraManager) {
+        if (cm->camMarblePainting && marble.shot) {
+            cm->camMarblePainting->transform().SetPosition(marble.shot->transform().position());
+            cm->camMarblePainting->transform().SetRotation(marble.shot->transform().rotation());
+        }
+        cm->listeners += MarblePaintingController::StepStarted.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Pouring) cm->OnMarbleStepStarted(CameraManager::kMarblePouring);
+        });
+        cm->listeners += MarblePaintingController::StepFinished.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Dipping) cm->OnMarbleStepFinished(CameraManager::kMarbleDipping);
+        });
+    }
+    // The baked pattern goes on the customer's nail as its colour coat, so the five fingers show
+    // it too (the next customer's nail starts with the coat hidden again).
+    engine::Subscription apply = MarblePaintingController::RequestTextureApply.Subscribe(
+        [&handler](std::shared_ptr<engine::Texture2D> pattern) {
+            engine::MeshRenderer* layer = handler.NailLayer();
+            if (!layer || !pattern) return;
+            auto coat = std::make_shared<engine::Material>("LitDissolve");
+            coat->SetTexture("_MainTex", pattern);
+            coat->SetColor("_Color", vec4(1.0f));
+            coat->SetFloat("_Glossiness", 0.9f);
+            coat->SetFloat("_Amount", 0.0f);
+            layer->SetSharedMaterial(coat);
+        });
+    handler.keepAlive.push_back(std::move(apply));
+}
 }  // namespace
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
@@ -425,7 +485,9 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     HapticsManager* haptics = HapticsManager::Find();
 
     // ---- The stencil step, in nail units on the play stage.
-    auto& step = StageKit::Node("StencilStep", setup.playStage, StageLayout::kPlayNail, vec3(0.0f), vec3(kNailUnit));
+    auto& step = setup.nailSeat ? StageKit::Node("StencilStep", setup.nailSeat)
+                                : StageKit::Node("StencilStep", setup.playStage, StageLayout::kPlayNail, vec3(0.0f), vec3(kNailUnit));
+    if (setup.naturalNail) step.AddComponent<HideWhileActive>().target = setup.naturalNail;
     out.stencilStep = &step;
     auto& handler = step.AddComponent<StencilStepHandler>();
     out.stencilStepHandler = &handler;
@@ -558,13 +620,13 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     // The request badge (top right) and its accessory anchor.
     auto& badge = UiKit::Element("customerRequestPanel", root, {1.0f, 1.0f}, {250, 250}, {-40, -300});
     UiKit::Panel(badge, Palette::Cream, 60, true);
-    auto& content = UiKit::Fill("customerRequestContent", &badge.transform(), {20, 20, 20, 20});
+    auto& imgNail = UiKit::Fill("img_nail", &badge.transform(), {20, 20, 20, 20});
+    UiKit::Picture(imgNail, UiSprites::Bubble()).raycastTarget = false;
+    Go(imgNail).SetActive(false);
+    auto& content = UiKit::Fill("customerRequestContent", &badge.transform(), {40, 60, 40, 70});
     auto& contentRow = Go(content).AddComponent<engine::HorizontalLayoutGroup>();
     contentRow.childAlignment = engine::TextAnchor::MiddleCenter;
     contentRow.spacing = 6;
-    auto& imgNail = UiKit::Fill("img_nail", &badge.transform(), {40, 40, 40, 40});
-    UiKit::Picture(imgNail, UiSprites::Bubble()).raycastTarget = false;
-    Go(imgNail).SetActive(false);
     auto& imgAccessory = UiKit::Fill("img_accessory", &badge.transform(), {30, 30, 30, 30});
     UiKit::Picture(imgAccessory, nullptr).raycastTarget = false;
     Go(imgAccessory).SetActive(false);
@@ -572,11 +634,11 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.customerRequestPanel = &Go(badge);
     ui.customerRequestContent = &Go(content);
     ui.pf_customerRequest = [](Transform* parent) -> GameObject& {
-        auto& rt = UiKit::Element("pf_customerRequest", parent, {0.5f, 0.5f}, {90, 160});
-        auto& top = UiKit::Element("top", &rt.transform(), {0.5f, 1.0f}, {90, 80}, {0, -40});
-        UiKit::Panel(top, Palette::White, 40, false);
-        auto& bottom = UiKit::Element("bottom", &rt.transform(), {0.5f, 0.0f}, {90, 80}, {0, 40});
-        UiKit::Panel(bottom, Palette::White, 40, false);
+        auto& rt = UiKit::Element("pf_customerRequest", parent, {0.5f, 0.5f}, {70, 110});
+        auto& top = UiKit::Element("top", &rt.transform(), {0.5f, 1.0f}, {70, 62}, {0, -31});
+        UiKit::Panel(top, Palette::White, 31, false);
+        auto& bottom = UiKit::Element("bottom", &rt.transform(), {0.5f, 0.0f}, {70, 62}, {0, 31});
+        UiKit::Panel(bottom, Palette::White, 31, false);
         return Go(rt);
     };
     auto& accessoryAnchor = UiKit::Element("accessoryPositionForCustomerRequest", root, {1.0f, 1.0f}, {10, 10}, {-40, -300});
@@ -608,6 +670,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
 
     BuildPainting(&step.transform(), root, handler, ui, setup);
+    BuildMarble(handler, ui, setup);
 
     if (setup.polishingState) {
         setup.polishingState->stencilUiPanel = out.panel;

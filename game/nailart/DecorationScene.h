@@ -24,6 +24,8 @@ struct DecorationRoom {
 
 struct DecorationSetup {
     engine::Transform* playStage = nullptr;    // the play stage root
+    engine::Transform* nailSeat = nullptr;     // the working finger's nail seat, in nail units (none: the stage's nail spot)
+    engine::GameObject* naturalNail = nullptr; // the finger's own nail, hidden under the decorated one
     engine::GameObject* allFingers = nullptr;  // the five-finger hand (may be empty)
     engine::GameObject* coins = nullptr;       // the header's coin counter
     CameraManager* cameraManager = nullptr;

@@ -56,6 +56,8 @@ public:
     int selectedAccessoryIndex = 0;
     std::vector<engine::Handle<engine::GameObject>> fingerAccessories;  // the five copies on the hand
 
+    std::vector<engine::Subscription> keepAlive;  // scene wiring that lives as long as the step
+
     engine::Event<> OnPaintingDone;
     engine::Event<> OnAccessoryPlaced;
     engine::Event<> OnDisableFTUE;

@@ -19,9 +19,11 @@
 #include "game/phases/InputManager.h"
 #include "game/phases/PaintableController.h"
 #include "game/phases/PowderingScene.h"
+#include "game/phases/PowderingStepLink.h"
 #include "game/stage/CameraManager.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
+#include "game/stage/CameraManager.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -78,6 +80,11 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {12.0f, 12.0f}}); });
     auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
     out.background = StageKit::RendererOf(bg);
+    out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
+    out.mainHand = out.hand.handModel1;
+    out.handModel1 = out.hand.handModel1;
+    out.handModel2 = out.hand.handModel2;
+    out.handModelAllFingers = out.hand.handModelAllFingers;
 
     out.gameplayUi = BuildGameplayUi();
 
@@ -99,6 +106,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.playPhases = &control;
 
     BuildDecorationRoom({.playStage = &root.transform(),
+                         .nailSeat = out.hand.nailHolder,
+                         .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,
@@ -116,7 +125,11 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     rewardControl.mPlayPhasesControl = &control;
     out.rewardPhases = &rewardControl;
 
-    BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform()});
+    // The powdering phase drives the dipping step on the hand through its link.
+    PowderingStepLink* powderLink = nullptr;
+    if (out.hand.powderStepHandler) powderLink = &out.hand.powderingStep->AddComponent<PowderingStepLink>();
+    PowderingRoom powdering = BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform(), .step = powderLink});
+    if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
 
     phases.SetActive(true);
     return out;

@@ -6,6 +6,7 @@
 #include "game/flow/GameplayState.h"
 #include "game/flow/HubState.h"
 #include "game/flow/ItemsState.h"
+#include "game/flow/RewardPhasesControl.h"
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"
@@ -13,6 +14,7 @@
 #include "game/hub/HubUi.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/rewards/RewardScreens.h"
 #include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
@@ -117,6 +119,15 @@ void BuildMainScene() {
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
         };
     BuildGameFlow(stage, screens, play, haptics, items);
+
+    // The reward screens, handed to the reward phases of the play side.
+    RewardScreens rewards = BuildRewardScreens({.coinsObj = screens.coinsObj, .vibration = haptics});
+    if (play.rewardPhases)
+        play.rewardPhases->Wire(rewards, {.cameraManager = stage.cameraManager,
+                                          .mainCamera = stage.mainCamera,
+                                          .allFingersStep = play.handModelAllFingers,
+                                          .coinsObj = screens.coinsObj,
+                                          .vibration = haptics});
 
     // "autoplay" among the game's options: the game plays itself.
     if (engine::Runtime* rt = engine::Runtime::Current()) {

@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameplayState.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/nailart/Accessory.h"
 #include "game/nailart/StencilPeelView.h"
@@ -92,8 +93,15 @@ struct Decorating {
         game.Wait(0.1);
     }
 
+    // The level's hands-on part is over: the reward screens follow (or the level has left Play).
     bool LevelLeftPlay(double timeout = 20.0) {
-        return game.WaitUntil([&] { return game.Flow()->CurrentStateId() != GameState::Play; }, timeout);
+        auto* gameplay = game.FindComponent<GameplayState>(true);
+        return game.WaitUntil(
+            [&] {
+                return game.Flow()->CurrentStateId() != GameState::Play ||
+                       (gameplay && gameplay->CurrentPlayState() == PlayState::RewardPhases);
+            },
+            timeout);
     }
 
     float LayerAmount() const {
@@ -214,7 +222,7 @@ TEST(Decoration, ATicketOpensTheCharmsAndTheRequestedCharmEarnsAStar) {
 TEST(Decoration, FreePaintingColoursTheNailAlongTheStrokeAndTheBlurSoftensIt) {
     Decorating d(R"({"currentLevel":5})", {{"FreePainting", 1}});
     ASSERT_TRUE(d.game.TapUi("DesignPanel/panel_choices/row/freePaintingSlot"));
-    d.game.Wait(0.5);
+    d.game.Wait(1.5);  // the camera settles on the painting shot
     EXPECT_EQ(engine::PlayerPrefs::GetInt("FreePainting"), 0);
     ASSERT_NE(d.step->nailModel, nullptr);
     auto* texture = d.step->nailModel->GetComponent<engine::PaintableTexture>();
@@ -223,17 +231,21 @@ TEST(Decoration, FreePaintingColoursTheNailAlongTheStrokeAndTheBlurSoftensIt) {
     const engine::Bitmap clean = texture->ReadPixels();
     ASSERT_FALSE(clean.empty());
 
-    // A stroke across the middle of the nail.
+    // A stroke across the middle of the nail; the hits say where on the nail it landed.
+    std::vector<glm::vec2> hits;
+    engine::Subscription onHit = engine::HitScreen::HitPainted.Subscribe([&](const engine::PaintHit& h) { hits.push_back(h.uv); });
     engine::Transform& nail = d.step->nailModel->transform();
     d.game.Drag(d.ScreenOf(nail.TransformPoint({-0.7f, 0.3f, 1.6f})), d.ScreenOf(nail.TransformPoint({0.7f, 0.3f, 1.6f})), 0.5);
     d.game.Wait(0.1);
     const engine::Bitmap painted = texture->ReadPixels();
+
     auto texel = [](const engine::Bitmap& b, float u, float v) {
         return glm::vec4(b.Pixel(static_cast<int>(u * (b.width - 1)), static_cast<int>(v * (b.height - 1))));
     };
-    const float v = 1.6f / 3.25f;
-    EXPECT_GT(glm::distance(texel(painted, 0.5f, v), texel(clean, 0.5f, v)), 40.0f) << "the stroke's path changed";
-    EXPECT_LT(glm::distance(texel(painted, 0.5f, 0.95f), texel(clean, 0.5f, 0.95f)), 2.0f) << "the tip did not";
+    ASSERT_GT(hits.size(), 4u);
+    const glm::vec2 mid = hits[hits.size() / 2];
+    EXPECT_GT(glm::distance(texel(painted, mid.x, mid.y), texel(clean, mid.x, mid.y)), 40.0f) << "the stroke's path changed";
+    EXPECT_LT(glm::distance(texel(painted, 0.5f, 0.97f), texel(clean, 0.5f, 0.97f)), 2.0f) << "the tip did not";
 
     // The edge of the stroke, measured as the largest step between neighbours along v.
     auto edge = [&](const engine::Bitmap& b) {

@@ -189,7 +189,9 @@ TEST(MarbleGate, VipTicketAndVideo) {
         if (c.starts) {
             EXPECT_EQ(analytics, std::vector<std::string>{"miniLevelStarted:marblePaint"});
             EXPECT_EQ(p.SelectedLevelInPolishing(), 3);
-            if (!c.vip) EXPECT_EQ(p.MarblePaintProgress(), 1);
+            if (!c.vip) {
+                EXPECT_EQ(p.MarblePaintProgress(), 1);
+            }
         }
     }
 }

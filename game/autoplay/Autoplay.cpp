@@ -200,7 +200,9 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<MixingAutoplay>());
-    driver.AddPlayer(std::make_unique<PowderPanelAutoplay>());
+    auto panel = std::make_unique<PowderPanelAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) panel->requestChance = PowderPanelAutoplay::RequestChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(panel));
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
     driver.AddPlayer(std::make_unique<MarbleAutoplay>());

@@ -1,5 +1,7 @@
 #include "game/autoplay/PowderPanelAutoplay.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -59,6 +61,12 @@ std::optional<glm::vec2> ClickablePoint(engine::Scene& scene, std::string_view p
 }
 }  // namespace
 
+double PowderPanelAutoplay::RequestChanceFromArgs(const std::vector<std::string>& gameArgs) {
+    for (const std::string& arg : gameArgs)
+        if (arg.rfind("autoplay-request=", 0) == 0) return std::clamp(std::atof(arg.c_str() + 17), 0.0, 1.0);
+    return kRequestChance;
+}
+
 std::optional<Gesture> PowderPanelAutoplay::Next(AutoplayContext& context) {
     if (VeskManager::Instance().IsAdPlaying()) return std::nullopt;  // a video covers the game
     const char* sheet = nullptr;
@@ -95,10 +103,13 @@ std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, co
         mWaitingForVideo = false;
         mPlan = Plan::Card;
     }
+    // What the bubble asks for: the first card of this sheet is then the request.
+    const bool mixingRequest = AutoplayView::Visible(scene, std::string(kPanel) + "/customerRequestPanel/img_mixing") != nullptr;
+    const bool requestListed =
+        AutoplayView::Visible(scene, std::string(kPanel) + (powders ? "/customerRequestPanel/img_powder" : "/customerRequestPanel/img_nail")) != nullptr;
     if (mPlan == Plan::Undecided) {
-        const bool mixingRequest = AutoplayView::Visible(scene, std::string(kPanel) + "/customerRequestPanel/img_mixing") != nullptr;
         const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(context.random);
-        if (powders && mixingRequest && roll < 0.85)
+        if (powders && mixingRequest && roll < requestChance)
             mPlan = Plan::Mixing;
         else if (roll < 0.15)
             mPlan = Plan::VideoTry;
@@ -138,7 +149,12 @@ std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, co
     mPlan = Plan::Card;
     std::vector<Target> cards = Cards(scene, sheet, false);
     if (cards.empty()) return std::nullopt;
-    // The first card is the request when the customer asked for one; a player mostly takes it.
-    const size_t pick = context.Chance(0.85) ? 0 : static_cast<size_t>(context.Range(0, static_cast<int>(cards.size()) - 1));
+    // The first card is the request when the customer asked for one; a player mostly takes it,
+    // and otherwise any card (another one than the request).
+    size_t pick = 0;
+    if (!context.Chance(requestListed ? requestChance : kRequestChance)) {
+        const int first = requestListed && cards.size() > 1 ? 1 : 0;
+        pick = static_cast<size_t>(context.Range(first, static_cast<int>(cards.size()) - 1));
+    }
     return Gesture::Tap(cards[pick].at).Then(Gesture::Wait(kAfterTap));
 }

@@ -20,10 +20,11 @@
 #include "game/hub/Pulse.h"
 #include "game/hub/UiKit.h"
 #include "game/phases/ColorMixingPalette.h"
-#include "game/phases/PowderingInterimStep.h"
 #include "game/phases/PowderingState.h"
+#include "game/phases/PowderingStep.h"
 #include "game/phases/PowderingUiHandler.h"
 #include "game/progress/ProgressUtils.h"
+#include "game/services/DebugLogger.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -250,7 +251,8 @@ void EndMessages(Transform* root, PowderingUiHandler& ui) {
 }
 
 engine::Image* ProgressBar(Transform* root) {
-    auto& bar = Element("ProgressBar", root, {0.5f, 1.0f}, {620, 54}, {0, -290});
+    // At the foot of the view, clear of the tin and the hand; the sheets cover it while choosing.
+    auto& bar = Element("ProgressBar", root, {0.5f, 0.0f}, {620, 54}, {30, 150});
     auto& back = UiKit::Panel(bar, Palette::Cream, 27, true);
     back.borderWidth = 5;
     back.borderColor = Palette::White;
@@ -461,16 +463,7 @@ PowderingRoom BuildPowderingRoom(const PowderingSceneSetup& setup) {
 
     PowderingStep* step = setup.step;
     engine::GameObject* stepObject = step ? &step->gameObject() : nullptr;
-    if (!step) {
-        auto& stepRoot = StageKit::Node("PowderingStep", setup.playStage);
-        stepRoot.SetActive(false);
-        auto& interim = stepRoot.AddComponent<PowderingInterimStep>();
-        interim._powderUiHandler = &ui;
-        interim._powderMixingHandler = &mixing;
-        interim.avoidTouchPanel = ui.avoidTouchPanel;
-        step = &interim;
-        stepObject = &stepRoot;
-    }
+    if (!step) DebugLogger::Log("PowderingScene", "BuildPowderingRoom -> no powder step given; the panel has nothing to dip");
     ui.powderStepHandler = step;
 
     if (setup.playPhases)

@@ -1,7 +1,8 @@
 // Builds the powdering phase's room: the choice panel (request bubble, nail-shape and powder
 // sheets with their tabs, glow button, apply button, end messages, progress bar, touch blocker)
-// with PowderingUiHandler on it, the 3D mixing palette with its brush, and the powder step on the
-// play stage; then wires them into the PowderingState of the play phases. Building code only.
+// with PowderingUiHandler on it and the 3D mixing palette with its brush on the play stage; then
+// wires them and the given powder step into the PowderingState of the play phases. Building code
+// only. The game passes the dipping step on the hand through its PowderingStepLink.
 #pragma once
 
 namespace engine {
@@ -15,7 +16,7 @@ class PowderingStep;
 class PowderingUiHandler;
 
 struct PowderingRoom {
-    engine::GameObject* powderingStep = nullptr;     // the step's object on the play stage (inactive)
+    engine::GameObject* powderingStep = nullptr;     // the step's object (inactive between phases)
     engine::GameObject* mixingPalette = nullptr;     // the palette's root on the play stage
     engine::GameObject* powderingUiPanel = nullptr;  // the panel (inactive)
     PowderingUiHandler* ui = nullptr;
@@ -27,8 +28,7 @@ struct PowderingRoom {
 struct PowderingSceneSetup {
     PlayPhasesControl* playPhases = nullptr;  // its object carries the PowderingState
     engine::Transform* playStage = nullptr;   // the play stage root
-    // The powder step on the hand, on the object the phase turns on and off; nullptr: the
-    // interim step made here stands in.
+    // The powder step, on the object the phase turns on and off.
     PowderingStep* step = nullptr;
 };
 

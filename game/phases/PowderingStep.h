@@ -1,8 +1,8 @@
 // What the powdering phase and its choice panel ask of the powder step on the hand: create the
 // chosen nail and powder (or a mixed colour) and dip the finger, hand powders to the mixing
-// palette, report the shaping progress of the blob, and finish the nail off. The dipping step's
-// handler (PowderStepHandler) derives from this; PowderingInterimStep stands in for it until the
-// hand and its blob are in the scene. Put exactly one on the step's object.
+// palette, report the shaping progress of the blob, and finish the nail off. PowderingStepLink
+// puts the dipping step on the hand (PowderStepHandler) behind it; tests put a recording step.
+// Put exactly one on the step's object.
 //
 // Call order within one phase: the phase activates the step's object; the step opens a panel
 // (PowderingUiHandler::OpenNailPanel / OpenPowderPanel) or, on the very first level, spawns the

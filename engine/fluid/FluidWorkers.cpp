@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -55,7 +56,12 @@ void RowWorkers::ForRows(int rows, const std::function<void(int, int)>& fn) {
         mWake.notify_all();
     }
     RunBand(0);
-    while (mRemaining.load(std::memory_order_acquire) != 0) FLUID_PAUSE();
+    // Spin briefly for the other bands, then give the core away: on a busy machine a worker may be
+    // waiting for exactly this core, and spinning on would only keep it from running.
+    for (int spins = 0; mRemaining.load(std::memory_order_acquire) != 0; ++spins) {
+        if (spins < 2048) FLUID_PAUSE();
+        else std::this_thread::yield();
+    }
     mJob = nullptr;
 }
 
@@ -66,7 +72,8 @@ void RowWorkers::WorkerLoop(int index) {
         auto start = std::chrono::steady_clock::now();
         int spins = 0;
         while (mGeneration.load(std::memory_order_acquire) == seen) {
-            FLUID_PAUSE();
+            if (spins < 2048) FLUID_PAUSE();
+            else std::this_thread::yield();
             if (++spins % 64 == 0 && std::chrono::steady_clock::now() - start > kSpin) {
                 std::unique_lock<std::mutex> lock(mMutex);
                 mSleepers.fetch_add(1);

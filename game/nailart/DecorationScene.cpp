@@ -37,6 +37,7 @@
 #include "game/nailart/StencilUiHandler.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -48,19 +49,6 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 namespace PM = engine::ProceduralMesh;
-
-// Keeps an object hidden while its own object is active (the finger's natural nail under the
-// nail being decorated).
-class HideWhileActive : public engine::Component {
-public:
-    engine::Handle<GameObject> target;  // checked: at the end of a run it may go first
-    void OnEnable() override {
-        if (GameObject* t = target.Get()) t->SetActive(false);
-    }
-    void OnDisable() override {
-        if (GameObject* t = target.Get()) t->SetActive(true);
-    }
-};
 
 // Metres of the play stage per nail unit (the hand is shown larger than life).
 constexpr float kNailUnit = 0.025f;

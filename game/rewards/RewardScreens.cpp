@@ -169,17 +169,17 @@ CelebrationUi& BuildCelebration(Transform* root, ImagePreview* preview) {
         twinkle.speed = 2.0f + sp.size * 0.02f;
     }
 
-    auto& bubble = Element("txt_response", &screen.transform(), {0.5f, 1}, {820, 230}, {0, -170});
+    auto& bubble = Element("txt_response", &screen.transform(), {0.5f, 1}, {800, 200}, {0, -56});
     auto& bubbleImg = UiKit::Panel(bubble, Palette::Cream, 115, true);
     bubbleImg.borderWidth = 8;
     bubbleImg.borderColor = Palette::PinkLight;
     bubbleImg.raycastTarget = false;
-    auto& heart = Element("heart", &bubble.transform(), {0, 0.5f}, {150, 150}, {34, 0});
+    auto& heart = Element("heart", &bubble.transform(), {0, 0.5f}, {130, 130}, {34, 0});
     heart.pivot = {0, 0.5f};
     UiKit::Picture(heart, UiSprites::Get(Icon::Heart));
-    auto& text = Fill("text", &bubble.transform(), {200, 50, 30, 30});
+    auto& text = Fill("text", &bubble.transform(), {180, 50, 26, 26});
     Label(text, UiKit::Text("perfect", "Perfect!") + "\n" + UiKit::Text("customer_request", "I'd love this!"),
-          LabelStyle{.size = 64, .color = Palette::Plum});
+          LabelStyle{.size = 58, .color = Palette::Plum});
     auto& pulse = Go(bubble).AddComponent<Pulse>();
     pulse.amount = 0.035f;
     pulse.SetEnabled(false);

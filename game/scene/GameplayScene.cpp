@@ -21,9 +21,11 @@
 #include "game/phases/PowderingScene.h"
 #include "game/phases/PowderingStepLink.h"
 #include "game/stage/CameraManager.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
 #include "game/stage/CameraManager.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -77,7 +79,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.gamePlayScene = &root;
     auto backdrop = std::make_shared<engine::Material>("Unlit");
     backdrop->SetColor("_Color", kBackgroundColors.front());
-    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {12.0f, 12.0f}}); });
+    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {400.0f, 400.0f}}); });
     auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
     out.background = StageKit::RendererOf(bg);
     out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
@@ -85,6 +87,9 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.handModel1 = out.hand.handModel1;
     out.handModel2 = out.hand.handModel2;
     out.handModelAllFingers = out.hand.handModelAllFingers;
+    // The finished five-finger hand is shown alone: the working hand steps out meanwhile.
+    if (out.handModelAllFingers && out.handModel1)
+        out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.handModel1;
 
     out.gameplayUi = BuildGameplayUi();
 

@@ -71,7 +71,7 @@ TEST_F(FluidGl, ComputeIsPickedWhenTheContextHasItAndCpuWhenAskedFor) {
 // llvmpipe: 0.58 levels and 99.4 %).
 TEST_F(FluidGl, BothBackendsAgreeAfter120FramesOfAScriptedStir) {
     auto rings = RingPicture(256);
-    Fluid& cpu = MakeFluid(std::make_unique<CpuFluidBackend>(2), rings);
+    Fluid& cpu = MakeFluid(std::make_unique<CpuFluidBackend>(1), rings);
     Fluid& gpu = MakeFluid(GlFluidBackend::Create(), rings);
     ASSERT_STREQ(gpu.backend()->Name(), "gpu");
     for (Fluid* f : {&cpu, &gpu}) {

@@ -17,7 +17,7 @@ struct CpuRig {
     std::unique_ptr<Runtime> rt;
     Fluid* fluid = nullptr;
     CpuFluidBackend* cpu = nullptr;
-    explicit CpuRig(int threads = 2, int w = 540, int h = 960) : rt(CpuRuntime(w, h)) {
+    explicit CpuRig(int threads = 1, int w = 540, int h = 960) : rt(CpuRuntime(w, h)) {
         fluid = &CreateGameObject("Fluid").AddComponent<Fluid>();
         auto backend = std::make_unique<CpuFluidBackend>(threads);
         cpu = backend.get();

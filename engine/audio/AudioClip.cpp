@@ -1,7 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -29,6 +34,31 @@ std::shared_ptr<AudioClip> AudioClip::FromStereo(std::string name, std::span<con
 
 std::shared_ptr<AudioClip> AudioClip::FromMono(std::string name, std::span<const float> mono, int sampleRate) {
     return FromStereo(std::move(name), mono, mono, sampleRate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::ConvertedTo(int rate) const {
+    if (sampleRate == rate && channels == 2) return shared_from_this();
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate, AUDIO_S16SYS, 2, rate) < 0) {
+        Log::Write("Audio: clip \"" + name + "\" cannot be converted (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    const size_t length = samples.size() * sizeof(int16_t);
+    std::vector<uint8_t> buffer(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(buffer.data(), samples.data(), length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        Log::Write("Audio: clip \"" + name + "\" cannot be converted (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    auto out = std::make_shared<AudioClip>();
+    out->name = name;
+    out->sampleRate = rate;
+    out->channels = 2;
+    out->samples.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
+    std::memcpy(out->samples.data(), buffer.data(), out->samples.size() * sizeof(int16_t));
+    return out;
 }
 
 }  // namespace engine

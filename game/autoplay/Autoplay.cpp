@@ -17,6 +17,8 @@
 #include "game/autoplay/HubAutoplay.h"
 #include "game/autoplay/HubTour.h"
 #include "game/autoplay/MarbleAutoplay.h"
+#include "game/autoplay/MixingAutoplay.h"
+#include "game/autoplay/PowderPanelAutoplay.h"
 #include "game/autoplay/RewardsAutoplay.h"
 #include "game/autoplay/SandingAutoplay.h"
 #include "game/flow/GameFlow.h"
@@ -204,6 +206,10 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<SandingAutoplay>());
+    driver.AddPlayer(std::make_unique<MixingAutoplay>());
+    auto panel = std::make_unique<PowderPanelAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) panel->requestChance = PowderPanelAutoplay::RequestChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(panel));
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
     driver.AddPlayer(std::make_unique<FilingAutoplay>());

@@ -21,6 +21,8 @@
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/PaintableController.h"
+#include "game/phases/PowderingScene.h"
+#include "game/phases/PowderingStepLink.h"
 #include "game/stage/CameraManager.h"
 #include "game/stage/HideWhileActive.h"
 #include "game/phases/PowderingState.h"
@@ -158,6 +160,12 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();
     rewardControl.mPlayPhasesControl = &control;
     out.rewardPhases = &rewardControl;
+
+    // The powdering phase drives the dipping step on the hand through its link.
+    PowderingStepLink* powderLink = nullptr;
+    if (out.hand.powderStepHandler) powderLink = &out.hand.powderingStep->AddComponent<PowderingStepLink>();
+    PowderingRoom powdering = BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform(), .step = powderLink});
+    if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
 
     phases.SetActive(true);
     return out;

@@ -54,7 +54,7 @@ fs::path TempFile(const std::string& name) {
 TEST(Replay, AnAutoplaySessionRecordedAndReplayedLeavesTheSameRecordAndAnalytics) {
     const fs::path touches = TempFile("autoplay.txt");
     const std::string record = R"({"currentLevel":6,"currency":240,"last_levelof_character_spawn":5})";
-    const double seconds = 45.0;  // the hub, level 6, the VIP guest after it and the start of level 7
+    const double seconds = 90.0;  // the hub, level 6 and what follows it
     std::string firstRecord;
     std::vector<json> firstEvents;
     {

@@ -58,8 +58,32 @@ Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
     Time::SetFrame(0.0f, 0.0, 0);
     mScene = std::make_unique<Scene>();
     mScene->scheduler().SetClock(0.0, 0);
-    std::sort(mConfig.script.begin(), mConfig.script.end(),
-              [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at < b.at; });
+    std::stable_sort(mConfig.script.begin(), mConfig.script.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at < b.at; });
+    if (!mConfig.recordInput.empty()) {
+        mInputLog = std::fopen(mConfig.recordInput.string().c_str(), "w");
+        if (!mInputLog) Log::Error("Runtime: cannot write the touches to " + mConfig.recordInput.string());
+        else std::fputs("# touches of a session: <seconds> press|move|release <x> <y> (fractions from the top left) or <seconds> back\n", mInputLog);
+    }
+}
+
+void Runtime::RecordInput(const PointerEvent* pointer, bool backReleased) {
+    const bool back = backReleased;
+    if (!mInputLog) return;
+    if (pointer) {
+        const char* kind = pointer->kind == PointerEvent::Kind::Press     ? "press"
+                           : pointer->kind == PointerEvent::Kind::Release ? "release"
+                                                                          : "move";
+        const ViewRect v = mPlatform->View();
+        // Seventeen digits give back the same double, so a replay lands on the same pixel and frame.
+        std::fprintf(mInputLog, "%.17g %s %.17g %.17g\n", mTime, kind, pointer->position.x / static_cast<double>(v.width),
+                     1.0 - pointer->position.y / static_cast<double>(v.height));
+    } else if (back) {
+        // The game acts on the key's release; a script's "back" releases 0.05 s after it, so the
+        // line is written that much earlier and the replayed release lands on this frame.
+        std::fprintf(mInputLog, "%.17g back\n", std::max(0.0, mTime - 0.05));
+    }
+    std::fflush(mInputLog);
 }
 
 Runtime::~Runtime() {
@@ -70,6 +94,8 @@ Runtime::~Runtime() {
     mScene->Clear(false);
     mScene->scheduler().Clear();
     mPrefs->FlushIfDirty();
+    if (mInputLog) std::fclose(mInputLog);
+    mInputLog = nullptr;
     // Per-run singletons go while the GL context still exists (they may own GPU resources).
     Singletons::DestroyAll();
     mScene.reset();
@@ -140,6 +166,10 @@ bool Runtime::Step() {
         mQuitSignal = ev.quitSignal;
         mExitCode = 128 + ev.quitSignal;
     }
+    if (ev.focus == 0 && !mQueuedFocus.empty()) {
+        ev.focus = mQueuedFocus.front() ? 1 : -1;
+        mQueuedFocus.erase(mQueuedFocus.begin());
+    }
     if (ev.focus != 0) {
         bool focused = ev.focus > 0;
         if (mPaused == focused) {
@@ -171,20 +201,21 @@ bool Runtime::Step() {
 
     InputState& in = Input::State();
     in.BeginFrame();
-    for (auto& e : ev.pointer) in.Apply(e);
-    for (bool b : ev.back) in.ApplyBack(b);
-    for (auto& e : mQueuedPointer) in.Apply(e);
-    for (bool b : mQueuedBack) in.ApplyBack(b);
+    for (auto& e : ev.pointer) in.Apply(e), RecordInput(&e, false);
+    for (bool b : ev.back) in.ApplyBack(b), RecordInput(nullptr, !b);
+    for (auto& e : mQueuedPointer) in.Apply(e), RecordInput(&e, false);
+    for (bool b : mQueuedBack) in.ApplyBack(b), RecordInput(nullptr, !b);
     mQueuedPointer.clear();
     mQueuedBack.clear();
     while (mScriptIndex < mConfig.script.size() && mConfig.script[mScriptIndex].at <= mTime + 1e-9) {
         const ScriptedEvent& s = mConfig.script[mScriptIndex++];
+        PointerEvent pe{PointerEvent::Kind::Press, s.position};
         switch (s.kind) {
-            case ScriptedEvent::Kind::Press: in.Apply({PointerEvent::Kind::Press, s.position}); break;
-            case ScriptedEvent::Kind::Move: in.Apply({PointerEvent::Kind::Move, s.position}); break;
-            case ScriptedEvent::Kind::Release: in.Apply({PointerEvent::Kind::Release, s.position}); break;
+            case ScriptedEvent::Kind::Press: in.Apply(pe); RecordInput(&pe, false); break;
+            case ScriptedEvent::Kind::Move: pe.kind = PointerEvent::Kind::Move; in.Apply(pe); RecordInput(&pe, false); break;
+            case ScriptedEvent::Kind::Release: pe.kind = PointerEvent::Kind::Release; in.Apply(pe); RecordInput(&pe, false); break;
             case ScriptedEvent::Kind::BackDown: in.ApplyBack(true); break;
-            case ScriptedEvent::Kind::BackUp: in.ApplyBack(false); break;
+            case ScriptedEvent::Kind::BackUp: in.ApplyBack(false); RecordInput(nullptr, true); break;
         }
     }
 

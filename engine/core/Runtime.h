@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -61,6 +62,7 @@ struct RunConfig {
     std::vector<ScreenshotRequest> screenshots;
     std::vector<std::string> gameArgs;  // options for the game's own services (e.g. ad behaviour)
     std::string firstScene;             // scene loaded before the first frame
+    std::filesystem::path recordInput;  // when set, every touch and back key is written here as a touch script
 };
 
 // An engine layer that runs every frame (renderer, interface, tweens, camera rig, physics).
@@ -124,6 +126,9 @@ public:
     // Input for tests and tools: applied at the start of the next frame.
     void QueuePointer(PointerEvent e) { mQueuedPointer.push_back(e); }
     void QueueBack(bool down) { mQueuedBack.push_back(down); }
+    // As if the window lost (false) or gained (true) focus; one queued change is applied per frame,
+    // so a loss followed by a gain pauses the game for a frame.
+    void QueueFocus(bool focused) { mQueuedFocus.push_back(focused); }
 
     // How to write a picture of the game view (set by the renderer).
     std::function<bool(const std::filesystem::path&)> captureFrame;
@@ -155,6 +160,9 @@ private:
     std::optional<std::string> mPendingScene;
     std::vector<PointerEvent> mQueuedPointer;
     std::vector<bool> mQueuedBack;
+    std::vector<bool> mQueuedFocus;
+    FILE* mInputLog = nullptr;  // --record-input
+    void RecordInput(const PointerEvent* pointer, bool back);
     size_t mScriptIndex = 0;
     double mTime = 0.0;
     double mFixedAccumulator = 0.0;

@@ -69,6 +69,8 @@ std::string Usage() {
            "  --levels N            with --autoplay: end the run after N levels\n"
            "  --autoplay-design D   with --autoplay: always take design D (stencil, charms, painting, marble)\n"
            "  --hub-tour            with --autoplay: first visit every hub screen once\n"
+           "  --monkey              random touches, flicks, long holds, back keys and focus changes\n"
+           "  --record-input FILE   write every touch and back key of the session as a touch script\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -212,6 +214,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             int64_t levels = 0;
             if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");
             c.gameArgs.push_back("levels=" + std::to_string(levels));
+        } else if (a == "--monkey") {
+            c.gameArgs.push_back("monkey");
+        } else if (a == "--record-input") {
+            if (!value(v) || v.empty()) return fail("--record-input needs a file name");
+            c.recordInput = v;
         } else if (a == "--language") {
             if (!value(v) || !IsLanguageTag(v)) return fail("--language needs a language code such as en, ja or zh-Hans");
             c.gameArgs.push_back("language=" + v);

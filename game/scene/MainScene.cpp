@@ -132,7 +132,7 @@ void BuildMainScene() {
     // "autoplay" among the game's options: the game plays itself.
     if (engine::Runtime* rt = engine::Runtime::Current()) {
         const AutoplaySettings autoplay = AutoplaySettings::FromArgs(rt->config().gameArgs, rt->config().seed.value_or(1));
-        if (autoplay.enabled) CreateAutoplay(autoplay);
+        if (autoplay.enabled || autoplay.monkey) CreateAutoplay(autoplay);
     }
 }
 

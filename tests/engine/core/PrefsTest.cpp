@@ -46,6 +46,19 @@ TEST(Prefs, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(again.GetInt("progress", 5), 5);  // a string key read as an integer gives the default
 }
 
+TEST(Prefs, AStringThatIsNotUtf8IsStillWrittenAndTheOtherKeysWithIt) {
+    fs::path dir = FreshDir("utf8");
+    {
+        PrefStore store(dir / "prefs.json");
+        store.SetInt("FIRSTSPIN", 1);
+        store.SetString("name", std::string("nj\x91ts"));  // a stray byte from outside
+        EXPECT_TRUE(store.FlushIfDirty());
+    }
+    PrefStore again(dir / "prefs.json");
+    EXPECT_EQ(again.GetInt("FIRSTSPIN"), 1);
+    EXPECT_EQ(again.GetString("name"), "nj\xEF\xBF\xBDts");  // the byte became U+FFFD
+}
+
 TEST(Prefs, ManyChangesInOneFrameWriteTheFileOnce) {
     fs::path dir = FreshDir("onewrite");
     RunConfig cfg;

@@ -1,8 +1,41 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build links no mixer yet: the device reports itself unavailable, so the run is
+// silent with the same bookkeeping as a machine without a sound card, and the mixer calls below
+// (all behind mOpen) are never reached.
+#include <cstdint>
+struct Mix_Chunk;
+using Uint8 = uint8_t;
+using Uint32 = uint32_t;
+struct SDL_AudioCVT { int len_mult = 1; uint8_t* buf = nullptr; int len = 0, len_cvt = 0; };
+constexpr int AUDIO_S16SYS = 0x8010, SDL_INIT_AUDIO = 0x10, MIX_MAX_VOLUME = 128;
+static const char* SDL_GetError() { return "no sound in the browser build yet"; }
+static const char* Mix_GetError() { return SDL_GetError(); }
+static const char* SDL_getenv(const char*) { return nullptr; }
+static int SDL_setenv(const char*, const char*, int) { return 0; }
+static int SDL_InitSubSystem(int) { return -1; }
+static void SDL_QuitSubSystem(int) {}
+static int Mix_OpenAudioDevice(int, int, int, int, const char*, int) { return -1; }
+static int Mix_AllocateChannels(int) { return 0; }
+static const char* SDL_GetCurrentAudioDriver() { return ""; }
+static void Mix_FreeChunk(Mix_Chunk*) {}
+static int Mix_HaltChannel(int) { return 0; }
+static void Mix_CloseAudio() {}
+static int SDL_BuildAudioCVT(SDL_AudioCVT*, int, Uint8, int, int, int, int) { return -1; }
+static int SDL_ConvertAudio(SDL_AudioCVT*) { return -1; }
+static Mix_Chunk* Mix_QuickLoad_RAW(uint8_t*, Uint32) { return nullptr; }
+static int Mix_Volume(int, int) { return 0; }
+static int Mix_PlayChannel(int, Mix_Chunk*, int) { return -1; }
+static int Mix_Playing(int) { return 0; }
+static int Mix_Paused(int) { return 0; }
+static void Mix_Pause(int) {}
+static void Mix_Resume(int) {}
+#else
 #include <SDL.h>
 #include <SDL_mixer.h>
+#endif
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,20 @@
+# The browser page: the game compiled to WebAssembly with its data and fonts preloaded into the
+# page's file system. Included by the top CMakeLists.txt only under emscripten.
+
+target_compile_definitions(game PUBLIC NAILSALON_DATA_DIR="/data")
+
+add_executable(nailsalon ${CMAKE_SOURCE_DIR}/web/WebMain.cpp)
+target_compile_options(nailsalon PRIVATE ${NAILSALON_WARNINGS})
+target_link_libraries(nailsalon PRIVATE game)
+set(WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data")
+if(NAILSALON_WEB_FONTS)
+  list(APPEND WEB_PRELOAD "SHELL:--preload-file ${NAILSALON_WEB_FONTS}@/fonts" "SHELL:--exclude-file *.txt")
+endif()
+target_link_options(nailsalon PRIVATE
+  -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -lhtml5.js
+  -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
+  -sEXPORTED_FUNCTIONS=['_main','_nailsalon_back','_nailsalon_flush']
+  ${WEB_PRELOAD})
+set_target_properties(nailsalon PROPERTIES SUFFIX ".js")

@@ -44,6 +44,8 @@ std::string Usage() {
            "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
+           "  --autoplay-design D   with --autoplay: always take design D (stencil, charms, painting, marble)\n"
+           "  --hub-tour            with --autoplay: first visit every hub screen once\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -165,6 +167,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.gameArgs.push_back("fluid=" + v);
         } else if (a == "--autoplay") {
             c.gameArgs.push_back("autoplay");
+        } else if (a == "--autoplay-design") {
+            if (!value(v) || (v != "stencil" && v != "charms" && v != "painting" && v != "marble"))
+                return fail("--autoplay-design needs one of: stencil, charms, painting, marble");
+            c.gameArgs.push_back("autoplay-design=" + v);
+        } else if (a == "--hub-tour") {
+            c.gameArgs.push_back("autoplay-hub-tour");
         } else if (a == "--levels") {
             int64_t levels = 0;
             if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");

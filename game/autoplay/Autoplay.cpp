@@ -14,6 +14,7 @@
 #include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/DippingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
+#include "game/autoplay/HubTour.h"
 #include "game/autoplay/MarbleAutoplay.h"
 #include "game/autoplay/RewardsAutoplay.h"
 #include "game/flow/GameFlow.h"
@@ -183,7 +184,9 @@ AutoplaySettings AutoplaySettings::FromArgs(const std::vector<std::string>& game
     for (const std::string& arg : gameArgs) {
         if (arg == "autoplay") s.enabled = true;
         else if (arg.rfind("levels=", 0) == 0) s.levels = std::max(0, std::atoi(arg.c_str() + 7));
+        else if (arg == "autoplay-hub-tour") s.hubTour = true;
         else if (arg.rfind("autoplay-vip=", 0) == 0) s.vipTakeChance = std::clamp(std::atof(arg.c_str() + 13), 0.0, 1.0);
+        else if (arg.rfind("autoplay-design=", 0) == 0) s.design = arg.substr(16);
     }
     return s;
 }
@@ -194,13 +197,16 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto& driver = go.AddComponent<AutoplayDriver>();
     driver.seed = settings.seed;
     driver.levelsToPlay = settings.levels;
+    if (settings.hubTour) driver.AddPlayer(std::make_unique<HubTourAutoplay>());
     auto hub = std::make_unique<HubAutoplay>();
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
     driver.AddPlayer(std::make_unique<MarbleAutoplay>());
-    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
+    auto decoration = std::make_unique<DecorationAutoplay>();
+    decoration->design = settings.design;
+    driver.AddPlayer(std::move(decoration));
     auto rewards = std::make_unique<RewardsAutoplay>();
     if (auto* rt = engine::Runtime::Current()) rewards->videoChance = RewardsAutoplay::VideoChanceFromArgs(rt->config().gameArgs);
     driver.AddPlayer(std::move(rewards));

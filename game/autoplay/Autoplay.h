@@ -124,11 +124,14 @@ private:
 };
 
 // How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos
-// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer).
+// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer) and
+// "autoplay-design=NAME" (the decoration design to choose whenever it is open).
 struct AutoplaySettings {
     bool enabled = false;
     int levels = 0;       // 0: no limit
     double vipTakeChance = 0.75;
+    std::string design;  // "autoplay-design=stencil|charms|painting|marble": always that design
+    bool hubTour = false;  // "autoplay-hub-tour": first visit every hub screen once (HubTour.h)
     uint64_t seed = 1;
 
     static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);

@@ -127,8 +127,15 @@ std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
         std::vector<engine::GameObject*> open;
         for (engine::GameObject* d : {stencil, charms, painting, marble})
             if (Clickable(d)) open.push_back(d);
-        if (open.empty()) return std::nullopt;
+        if (open.empty()) return Gesture::Wait(5);
         engine::GameObject* pick = open[static_cast<size_t>(context.Range(0, static_cast<int>(open.size()) - 1))];
+        const std::pair<const char*, engine::GameObject*> named[] = {
+            {"stencil", stencil}, {"charms", charms}, {"painting", painting}, {"marble", marble}};
+        for (const auto& [name, card] : named) {
+            if (design != name || !card) continue;
+            if (!Clickable(card)) return Gesture::Wait(5);  // its slot is still setting itself up
+            pick = card;
+        }
         if (auto at = PointOf(pick)) return Gesture::Tap(*at).Then(Gesture::Wait(20));
         return std::nullopt;
     }

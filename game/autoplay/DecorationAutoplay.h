@@ -4,10 +4,15 @@
 // strokes over the nail, taps done and swipes the blending brush along the nail.
 #pragma once
 
+#include <string>
+
 #include "game/autoplay/Autoplay.h"
 
 class DecorationAutoplay : public AutoplayPlayer {
 public:
+    // A design to take whenever it is open ("stencil", "charms", "painting", "marble"); empty: by the seed.
+    std::string design;
+
     std::string_view name() const override { return "decoration"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
 

@@ -430,7 +430,7 @@ void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const Decora
         if (phases) phases->SendAnalyticsEvent(name, tool);
     };
     MarbleScene marble = BuildMarbleScene({.parent = setup.playStage,
-                                           .position = vec3(2.5f, 0.0f, 0.0f),
+                                           .position = vec3(2.5f, 0.8f, 0.0f),  // above the backdrop, beside the hand
                                            .haptics = HapticsManager::Find(),
                                            .designPanel = ui.panel_choices,
                                            .sendAnalyticsEvent = send});

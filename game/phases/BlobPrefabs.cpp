@@ -33,7 +33,7 @@ BlobTuning TuningOf(NailShape shape) {
     // Long shapes have more to spread: a wider brush and a firmer push.
     const float len = NailAssets::Length(shape);
     t.radius = 0.55f + 0.08f * len;
-    t.strength = 80.0f + 12.0f * len;
+    t.strength = 16.0f + 2.4f * len;
     return t;
 }
 

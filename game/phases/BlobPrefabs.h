@@ -17,7 +17,7 @@ namespace BlobPrefabs {
 // The blob's tuning, in nail units (half the nail's width is 1).
 struct BlobTuning {
     float radius = 0.65f;            // influence radius of the brush
-    float strength = 100.0f;         // push strength
+    float strength = 22.0f;          // push strength
     float horizontalStrength = 1.0f;
     float verticalStrength = 1.2f;
     float horizontalFlow = 0.15f;

@@ -287,7 +287,7 @@ void BuildPowderingStep(HandRoom& room, const HandAssets::SeatPose& seatWorld) {
     GameObject& markerGo = Node("Marker", &room.root->transform(), seatWorld.position);
     auto markerMat = std::make_shared<engine::Material>("UnlitTransparent");
     markerMat->SetColor("_Color", Rgb(255, 255, 255));
-    markerMat->SetFloat("_Alpha", 0.28f);
+    markerMat->SetFloat("_Alpha", 0.16f);
     auto disc = StageKit::Shared("marker_disc", [] { return PM::Sphere({.radius = 1.0f, .segments = 24, .rings = 10}); });
     GameObject& discGo = Part("disc", &markerGo.transform(), disc, markerMat);
     discGo.transform().SetLocalScale(vec3(1.0f, 0.18f, 1.0f));

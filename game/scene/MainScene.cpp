@@ -30,7 +30,7 @@ namespace {
 HapticsManager* BuildServices() {
     GameServices::Start();
     engine::CreateGameObject("ColorMixingController").AddComponent<ColorMixingController>();
-    engine::CreateGameObject("BackgroundController").AddComponent<BackgroundController>();
+    BuildBackgroundController();
     engine::GameObject* haptics = engine::Runtime::Current()->scene().FindIncludingInactive(HapticsManager::kObjectName);
     return haptics ? haptics->GetComponent<HapticsManager>() : nullptr;
 }

@@ -275,3 +275,23 @@ TEST(Decoration, TheFirstLevelOpensTheCharmsWithoutAChoice) {
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back()["miniMissionName"], "accessory");
 }
+
+TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) {
+    GameHarness game({.storedProgress = R"({"currentLevel":5})", .storedInts = {{"openMarble", 1}},
+                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-design=marble"}});
+    game.Start();
+    auto* phases = game.FindComponent<PlayPhasesControl>(true);
+    ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() == PlayPhase::Polishing; }, 300.0));
+    ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() != PlayPhase::Polishing; }, 120.0));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("openMarble"), 0);  // the ticket, not a video
+    EXPECT_EQ(Progress::Instance().SelectedLevelInPolishing(), 3);
+    auto completed = Events(game, "miniLevelCompleted");
+    ASSERT_FALSE(completed.empty());
+    EXPECT_EQ(completed.back()["miniMissionName"], "marblePaint");
+    // The baked pattern is the nail's coat now, fully shown.
+    auto* step = game.FindComponent<StencilStepHandler>(true);
+    engine::MeshRenderer* coat = step->NailLayer();
+    ASSERT_NE(coat, nullptr);
+    EXPECT_FLOAT_EQ(coat->sharedMaterial()->GetFloat("_Amount"), 0.0f);
+    EXPECT_NE(coat->sharedMaterial()->GetTexture("_MainTex"), nullptr);
+}

@@ -31,6 +31,7 @@ protected:
         castPoint = &engine::CreateGameObject("CastPoint").transform();
         castPoint->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));  // forward = down
         blob->_toolRaycastPoint = castPoint;
+        blob->_strength = 100.0f;  // the rules below, whatever the shipped tuning
         subs += ManipulateNailBlob::Finished().Subscribe([this](ManipulateNailBlob*) { ++finishedCount; });
         subs += ManipulateNailBlob::Spawned().Subscribe([this](ManipulateNailBlob*) { ++spawnedCount; });
         blob->Prepare();

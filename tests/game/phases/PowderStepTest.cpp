@@ -158,6 +158,28 @@ TEST_F(PowderStepTest, TheFirstSecondOfDraggingMovesTheBrushButLeavesTheBlobAndT
     EXPECT_EQ(handler->nailParent->childCount(), 0);
 }
 
+TEST_F(PowderStepTest, TheBlobPlayerFinishesEveryShape) {
+    Begin(std::getenv("NAILSALON_SCREENSHOT_DIR") != nullptr);
+    game->Wait(3.8);  // the first level's own dip
+    for (int s = 0; s < EnumCount<NailShape>(); ++s) {
+        const auto shape = static_cast<NailShape>(s);
+        SCOPED_TRACE(EnumName(shape));
+        handler->SpawnPowderNail(Powder::Pastel_Blue, shape, false);
+        handler->ActivateMainPowder();  // the dip animation's cue, as after a dip
+        game->Step();
+        ManipulateNailBlob* blob = handler->blob();
+        ASSERT_NE(blob, nullptr);
+        const double start = game->runtime().time();
+        EXPECT_TRUE(Brush([&] { return blob->CalculatePercantage() > 0.6f; }, 30.0));
+        Shot(("shaping_" + std::string(EnumName(shape)) + ".png").c_str());
+        EXPECT_TRUE(Brush([&] { return blob->finished(); }, 30.0));
+        EXPECT_LT(game->runtime().time() - start, 15.0);
+        handler->FinishShaping();
+        game->Wait(3.2);  // the tool drives out; the next level's step brings it back
+        handler->tool->SetLocalPosition(handler->tool_startPos);
+    }
+}
+
 TEST_F(PowderStepTest, SparklesFollowTheShapeAlongTheNail) {
     Begin();
     game->Wait(1.2);  // past the intro (which dips the first level's request)

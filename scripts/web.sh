@@ -20,7 +20,6 @@ done
 
 bash scripts/setup.sh
 PACKAGES=(emscripten python3-fonttools python3-brotli fonts-quicksand fonts-noto-cjk fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev)
-[ $RUN_TEST -eq 1 ] && PACKAGES+=(chromium npm)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,7 +13,7 @@ endif()
 target_link_options(nailsalon PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -lhtml5.js
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -lhtml5.js -lopenal
   -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
   -sEXPORTED_FUNCTIONS=['_main','_nailsalon_back','_nailsalon_flush']
   ${WEB_PRELOAD})

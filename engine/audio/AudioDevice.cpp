@@ -2,36 +2,148 @@
 #include "engine/core/Runtime.h"
 
 #ifdef __EMSCRIPTEN__
-// The browser build links no mixer yet: the device reports itself unavailable, so the run is
-// silent with the same bookkeeping as a machine without a sound card, and the mixer calls below
-// (all behind mOpen) are never reached.
+// The browser has no SDL_mixer: the few mixer calls this file makes are answered here by
+// emscripten's OpenAL, which plays through Web Audio (one source per channel, one buffer per
+// clip). The page resumes the audio context on the first touch, as browsers require.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
-struct Mix_Chunk;
+#include <cstring>
+#include <vector>
+namespace {
 using Uint8 = uint8_t;
 using Uint32 = uint32_t;
-struct SDL_AudioCVT { int len_mult = 1; uint8_t* buf = nullptr; int len = 0, len_cvt = 0; };
 constexpr int AUDIO_S16SYS = 0x8010, SDL_INIT_AUDIO = 0x10, MIX_MAX_VOLUME = 128;
-static const char* SDL_GetError() { return "no sound in the browser build yet"; }
-static const char* Mix_GetError() { return SDL_GetError(); }
-static const char* SDL_getenv(const char*) { return nullptr; }
-static int SDL_setenv(const char*, const char*, int) { return 0; }
-static int SDL_InitSubSystem(int) { return -1; }
-static void SDL_QuitSubSystem(int) {}
-static int Mix_OpenAudioDevice(int, int, int, int, const char*, int) { return -1; }
-static int Mix_AllocateChannels(int) { return 0; }
-static const char* SDL_GetCurrentAudioDriver() { return ""; }
-static void Mix_FreeChunk(Mix_Chunk*) {}
-static int Mix_HaltChannel(int) { return 0; }
-static void Mix_CloseAudio() {}
-static int SDL_BuildAudioCVT(SDL_AudioCVT*, int, Uint8, int, int, int, int) { return -1; }
-static int SDL_ConvertAudio(SDL_AudioCVT*) { return -1; }
-static Mix_Chunk* Mix_QuickLoad_RAW(uint8_t*, Uint32) { return nullptr; }
-static int Mix_Volume(int, int) { return 0; }
-static int Mix_PlayChannel(int, Mix_Chunk*, int) { return -1; }
-static int Mix_Playing(int) { return 0; }
-static int Mix_Paused(int) { return 0; }
-static void Mix_Pause(int) {}
-static void Mix_Resume(int) {}
+ALCdevice* gAlDevice = nullptr;
+ALCcontext* gAlContext = nullptr;
+std::vector<ALuint> gAlSources;
+const char* SDL_GetError() { return "Web Audio is not available in this browser"; }
+const char* Mix_GetError() { return SDL_GetError(); }
+const char* SDL_getenv(const char*) { return nullptr; }
+int SDL_setenv(const char*, const char*, int) { return 0; }
+int SDL_InitSubSystem(int) { return 0; }
+void SDL_QuitSubSystem(int) {}
+const char* SDL_GetCurrentAudioDriver() { return "Web Audio"; }
+int Mix_OpenAudioDevice(int, int, int, int, const char*, int) {
+    gAlDevice = alcOpenDevice(nullptr);
+    if (!gAlDevice) return -1;
+    gAlContext = alcCreateContext(gAlDevice, nullptr);
+    if (!gAlContext || !alcMakeContextCurrent(gAlContext)) return -1;
+    return 0;
+}
+int Mix_AllocateChannels(int n) {
+    gAlSources.assign(static_cast<size_t>(n), 0);
+    alGenSources(n, gAlSources.data());
+    return n;
+}
+void Mix_CloseAudio() {
+    if (!gAlSources.empty()) alDeleteSources(static_cast<ALsizei>(gAlSources.size()), gAlSources.data());
+    gAlSources.clear();
+    alcMakeContextCurrent(nullptr);
+    if (gAlContext) alcDestroyContext(gAlContext);
+    if (gAlDevice) alcCloseDevice(gAlDevice);
+    gAlContext = nullptr;
+    gAlDevice = nullptr;
+}
+ALuint Source(int channel) {
+    return channel >= 0 && channel < static_cast<int>(gAlSources.size()) ? gAlSources[static_cast<size_t>(channel)] : 0;
+}
+ALint State(int channel) {
+    ALint state = AL_STOPPED;
+    if (ALuint s = Source(channel)) alGetSourcei(s, AL_SOURCE_STATE, &state);
+    return state;
+}
+// Format conversion: 16-bit samples, any channel count (1 or 2) and rate to stereo at the mixer's rate.
+struct SDL_AudioCVT {
+    int len_mult = 1;
+    uint8_t* buf = nullptr;
+    int len = 0, len_cvt = 0;
+    int srcChannels = 2, srcRate = 44100, dstRate = 44100;
+};
+int SDL_BuildAudioCVT(SDL_AudioCVT* cvt, int, Uint8 channels, int rate, int, int, int dstRate) {
+    if (channels < 1 || channels > 2 || rate <= 0 || dstRate <= 0) return -1;
+    cvt->srcChannels = channels;
+    cvt->srcRate = rate;
+    cvt->dstRate = dstRate;
+    cvt->len_mult = (3 - channels) * static_cast<int>(std::ceil(static_cast<double>(dstRate) / rate)) + 1;
+    return 1;
+}
+int SDL_ConvertAudio(SDL_AudioCVT* cvt) {
+    auto* in = reinterpret_cast<const int16_t*>(cvt->buf);
+    size_t frames = static_cast<size_t>(cvt->len) / sizeof(int16_t) / static_cast<size_t>(cvt->srcChannels);
+    double step = static_cast<double>(cvt->srcRate) / cvt->dstRate;
+    size_t outFrames = frames ? static_cast<size_t>(static_cast<double>(frames - 1) / step) + 1 : 0;
+    std::vector<int16_t> out(outFrames * 2);
+    for (size_t i = 0; i < outFrames; ++i) {
+        double at = static_cast<double>(i) * step;
+        size_t a = static_cast<size_t>(at);
+        size_t b = std::min(a + 1, frames - 1);
+        double t = at - static_cast<double>(a);
+        for (int c = 0; c < 2; ++c) {
+            int sc = std::min(c, cvt->srcChannels - 1);
+            double va = in[a * static_cast<size_t>(cvt->srcChannels) + static_cast<size_t>(sc)];
+            double vb = in[b * static_cast<size_t>(cvt->srcChannels) + static_cast<size_t>(sc)];
+            out[i * 2 + static_cast<size_t>(c)] = static_cast<int16_t>(std::lround(va + (vb - va) * t));
+        }
+    }
+    std::memcpy(cvt->buf, out.data(), out.size() * sizeof(int16_t));
+    cvt->len_cvt = static_cast<int>(out.size() * sizeof(int16_t));
+    return 0;
+}
+}  // namespace
+struct Mix_Chunk {
+    ALuint buffer = 0;
+};
+namespace {
+Mix_Chunk* Mix_QuickLoad_RAW(uint8_t* bytes, Uint32 length) {
+    auto* chunk = new Mix_Chunk;
+    alGenBuffers(1, &chunk->buffer);
+    alBufferData(chunk->buffer, AL_FORMAT_STEREO16, bytes, static_cast<ALsizei>(length), 44100);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &chunk->buffer);
+        delete chunk;
+        return nullptr;
+    }
+    return chunk;
+}
+void Mix_FreeChunk(Mix_Chunk* chunk) {
+    if (!chunk) return;
+    alDeleteBuffers(1, &chunk->buffer);
+    delete chunk;
+}
+int Mix_HaltChannel(int channel) {
+    if (channel < 0) {
+        for (ALuint s : gAlSources) alSourceStop(s);
+    } else if (ALuint s = Source(channel)) {
+        alSourceStop(s);
+    }
+    return 0;
+}
+int Mix_Volume(int channel, int volume) {
+    if (ALuint s = Source(channel)) alSourcef(s, AL_GAIN, static_cast<float>(volume) / MIX_MAX_VOLUME);
+    return volume;
+}
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    ALuint s = Source(channel);
+    if (!s || !chunk) return -1;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(chunk->buffer));
+    alSourcei(s, AL_LOOPING, loops < 0 ? AL_TRUE : AL_FALSE);
+    alSourcePlay(s);
+    return alGetError() == AL_NO_ERROR ? channel : -1;
+}
+int Mix_Playing(int channel) { return State(channel) == AL_PLAYING || State(channel) == AL_PAUSED; }
+int Mix_Paused(int channel) { return State(channel) == AL_PAUSED; }
+void Mix_Pause(int channel) {
+    if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) alSourcePause(s);
+}
+void Mix_Resume(int channel) {
+    if (ALuint s = Source(channel); s && State(channel) == AL_PAUSED) alSourcePlay(s);
+}
+}  // namespace
 #else
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -104,8 +104,13 @@ try {
 
   // 5: a finger on the hub's play button starts the next level.
   log = [];
+  // A finger held for a moment, as a person taps (a slow software-rendered frame must see it down).
   const box = await page.locator("#canvas").boundingBox();
-  await page.touchscreen.tap(box.x + box.width * 0.5, box.y + box.height * 0.84);
+  const cdp = await context.newCDPSession(page);
+  const finger = [{ x: box.x + box.width * 0.5, y: box.y + box.height * 0.775, id: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: finger });
+  await page.waitForTimeout(400);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   const started = await waitForLine(/GameFlow:: _SwitchState -> gameState = Play/, 30000);
   check("a tap on the hub starts the next level", !!started, started ? "" : log.slice(-5).join(" | "));
   await page.waitForTimeout(1500);

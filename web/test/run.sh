@@ -8,9 +8,8 @@ ROOT=$(cd "$HERE/../.." && pwd)
 PAGE=$(realpath -m "${1:-$ROOT/build/web/page}")
 OUT=$(realpath -m "${2:-$ROOT/build/web/test-out}")
 need=()
-for p in chromium npm; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
+command -v chromium > /dev/null || need+=(chromium)
+command -v npm > /dev/null || need+=(npm)  # node's own npm counts when node came from elsewhere
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq

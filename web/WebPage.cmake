@@ -1,12 +1,10 @@
-# The browser page: the game compiled to WebAssembly with its data and fonts preloaded into the
-# page's file system. Included by the top CMakeLists.txt only under emscripten.
-
-target_compile_definitions(game PUBLIC NAILSALON_DATA_DIR="/data")
+# The browser page: the game compiled to WebAssembly (its texts are built in, as on the desktop)
+# with its fonts preloaded into the page's file system. Included by the top CMakeLists.txt only under emscripten.
 
 add_executable(nailsalon ${CMAKE_SOURCE_DIR}/web/WebMain.cpp)
 target_compile_options(nailsalon PRIVATE ${NAILSALON_WARNINGS})
 target_link_libraries(nailsalon PRIVATE game)
-set(WEB_PRELOAD "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data")
+set(WEB_PRELOAD "")
 if(NAILSALON_WEB_FONTS)
   list(APPEND WEB_PRELOAD "SHELL:--preload-file ${NAILSALON_WEB_FONTS}@/fonts" "SHELL:--exclude-file *.txt")
 endif()

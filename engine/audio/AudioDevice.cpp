@@ -56,43 +56,9 @@ ALint State(int channel) {
     if (ALuint s = Source(channel)) alGetSourcei(s, AL_SOURCE_STATE, &state);
     return state;
 }
-// Format conversion: 16-bit samples, any channel count (1 or 2) and rate to stereo at the mixer's rate.
-struct SDL_AudioCVT {
-    int len_mult = 1;
-    uint8_t* buf = nullptr;
-    int len = 0, len_cvt = 0;
-    int srcChannels = 2, srcRate = 44100, dstRate = 44100;
-};
-int SDL_BuildAudioCVT(SDL_AudioCVT* cvt, int, Uint8 channels, int rate, int, int, int dstRate) {
-    if (channels < 1 || channels > 2 || rate <= 0 || dstRate <= 0) return -1;
-    cvt->srcChannels = channels;
-    cvt->srcRate = rate;
-    cvt->dstRate = dstRate;
-    cvt->len_mult = (3 - channels) * static_cast<int>(std::ceil(static_cast<double>(dstRate) / rate)) + 1;
-    return 1;
-}
-int SDL_ConvertAudio(SDL_AudioCVT* cvt) {
-    auto* in = reinterpret_cast<const int16_t*>(cvt->buf);
-    size_t frames = static_cast<size_t>(cvt->len) / sizeof(int16_t) / static_cast<size_t>(cvt->srcChannels);
-    double step = static_cast<double>(cvt->srcRate) / cvt->dstRate;
-    size_t outFrames = frames ? static_cast<size_t>(static_cast<double>(frames - 1) / step) + 1 : 0;
-    std::vector<int16_t> out(outFrames * 2);
-    for (size_t i = 0; i < outFrames; ++i) {
-        double at = static_cast<double>(i) * step;
-        size_t a = static_cast<size_t>(at);
-        size_t b = std::min(a + 1, frames - 1);
-        double t = at - static_cast<double>(a);
-        for (int c = 0; c < 2; ++c) {
-            int sc = std::min(c, cvt->srcChannels - 1);
-            double va = in[a * static_cast<size_t>(cvt->srcChannels) + static_cast<size_t>(sc)];
-            double vb = in[b * static_cast<size_t>(cvt->srcChannels) + static_cast<size_t>(sc)];
-            out[i * 2 + static_cast<size_t>(c)] = static_cast<int16_t>(std::lround(va + (vb - va) * t));
-        }
-    }
-    std::memcpy(cvt->buf, out.data(), out.size() * sizeof(int16_t));
-    cvt->len_cvt = static_cast<int>(out.size() * sizeof(int16_t));
-    return 0;
-}
+void SDL_PauseAudio(int) {}
+void SDL_LockAudio() {}
+void SDL_UnlockAudio() {}
 }  // namespace
 struct Mix_Chunk {
     ALuint buffer = 0;
@@ -138,7 +104,11 @@ int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
 int Mix_Playing(int channel) { return State(channel) == AL_PLAYING || State(channel) == AL_PAUSED; }
 int Mix_Paused(int channel) { return State(channel) == AL_PAUSED; }
 void Mix_Pause(int channel) {
-    if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) alSourcePause(s);
+    if (channel < 0) {
+        for (int c = 0; c < static_cast<int>(gAlSources.size()); ++c) Mix_Pause(c);
+    } else if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) {
+        alSourcePause(s);
+    }
 }
 void Mix_Resume(int channel) {
     if (ALuint s = Source(channel); s && State(channel) == AL_PAUSED) alSourcePlay(s);
@@ -162,10 +132,10 @@ namespace {
 bool gSilenceReported = false;  // the silent run is announced once per process
 }
 
-// A mixer chunk made from a clip; the clip (or its converted copy) owns the bytes.
+// A mixer chunk made from a clip; `source` (the clip itself or its converted copy) owns the bytes.
 struct AudioDevice::Chunk {
     std::shared_ptr<AudioClip> clip;
-    std::vector<uint8_t> converted;  // used when the clip's format differs from the mixer's
+    std::shared_ptr<const AudioClip> source;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -201,6 +171,18 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+    if (mOpen && Process::Exiting()) {
+        // Closing would wait for the mixer thread to wake (up to a buffer's length, ~50 ms);
+        // at process exit it is enough that it never touches a freed chunk again: pausing
+        // takes the device lock, so no mix is running once it returns.
+        Mix_HaltChannel(-1);
+        Mix_Pause(-1);
+        SDL_PauseAudio(1);
+        SDL_LockAudio();
+        SDL_UnlockAudio();
+        mChunks.clear();
+        return;
+    }
     if (mOpen) {
         Mix_HaltChannel(-1);
         mChunks.clear();
@@ -221,28 +203,12 @@ AudioDevice::Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip
         if (c->clip == clip) return c.get();
     auto made = std::make_unique<Chunk>();
     made->clip = clip;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(clip->samples.data());
-    size_t length = clip->samples.size() * sizeof(int16_t);
-    if (clip->sampleRate != mSettings.sampleRate || clip->channels != 2) {
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, AUDIO_S16SYS,
-                              2, mSettings.sampleRate) < 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(made->converted.data(), bytes, length);
-        cvt.buf = made->converted.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(static_cast<size_t>(cvt.len_cvt));
-        bytes = made->converted.data();
-        length = made->converted.size();
-    }
-    made->chunk = Mix_QuickLoad_RAW(const_cast<uint8_t*>(bytes), static_cast<Uint32>(length));
+    // In the mixer's form: made ahead when the clip was (see AudioClip::prepared), else now.
+    const bool ready = clip->prepared && clip->prepared->sampleRate == mSettings.sampleRate && clip->prepared->channels == 2;
+    made->source = ready ? clip->prepared : clip->ConvertedTo(mSettings.sampleRate);
+    if (!made->source) return nullptr;
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(made->source->samples.data()));
+    made->chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(made->source->samples.size() * sizeof(int16_t)));
     if (!made->chunk) {
         Log::Write("Audio: clip \"" + clip->name + "\" cannot be loaded (" + Mix_GetError() + ")");
         return nullptr;
@@ -268,15 +234,19 @@ void AudioDevice::Play(int channel, std::shared_ptr<AudioClip> clip, bool loop) 
     if (Chunk* chunk = ChunkFor(c.clip)) {
         Mix_HaltChannel(channel);
         Mix_Volume(channel, static_cast<int>(c.volume * MIX_MAX_VOLUME + 0.5f));
-        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0)
+        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) {
             Log::Write("Audio: clip \"" + c.clip->name + "\" cannot be played (" + Mix_GetError() + ")");
+            c.active = false;
+        }
+    } else {
+        c.active = false;
     }
 }
 
 void AudioDevice::Pause(int channel) {
     if (!Valid(channel, "pause")) return;
     Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (!SilentPlaying(c) && !(mOpen && Mix_Playing(channel))) return;
+    if (!Sounding(c)) return;
     if (!c.paused) {
         c.paused = true;
         c.pausedAt = Time::SinceStart();
@@ -302,25 +272,25 @@ void AudioDevice::Stop(int channel) {
     if (mOpen) Mix_HaltChannel(channel);
 }
 
-bool AudioDevice::SilentPlaying(const Channel& c) const {
+bool AudioDevice::Sounding(const Channel& c) const {
     if (!c.active || !c.clip) return false;
     if (c.loop) return true;
     double at = c.paused ? c.pausedAt : Time::SinceStart();
     return at - c.startedAt < c.clip->Seconds();
 }
 
+// Both answers come from the channel's own state and game time, with or without a device: the
+// mixer thread's view lags the calls by up to a buffer, which no game rule should depend on.
 bool AudioDevice::IsPlaying(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    return SilentPlaying(c) && !c.paused;
+    return Sounding(c) && !c.paused;
 }
 
 bool AudioDevice::IsPaused(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) != 0;
-    return c.paused && SilentPlaying(c);
+    return c.paused && Sounding(c);
 }
 
 void AudioDevice::SetVolume(int channel, float volume) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,9 +22,18 @@ constexpr double kMaxFrameTime = 0.1;  // a stall never runs more than this much
 
 Runtime* Runtime::Current() { return gCurrent; }
 
+// bench/startup.sh reads these marks: the wall-clock time, in nanoseconds since the epoch, of the
+// moment named, so the script can set them against the moment it started the process.
+void Runtime::Timing(const char* what) const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "timing: %s %lld\n", what, static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+}
+
 Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
     : mConfig(std::move(config)), mPlatform(std::move(platform)) {
     gCurrent = this;
+    mTiming = std::getenv("NAILSALON_TIMING") != nullptr;
     Log::SetEnabled(mConfig.log);
     if (mConfig.seed) Random::Seed(*mConfig.seed);
 
@@ -93,12 +106,26 @@ void Runtime::LoadSceneNow(const std::string& name) {
     it->second();
 }
 
+void Runtime::DrawFrame() {
+    if (!mPlatform->HasGraphics() || !mConfig.render || mDrawnFrame == mFrame) return;
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+    mDrawnFrame = mFrame;
+    ++mFramesDrawn;
+}
+
 bool Runtime::Capture(const std::filesystem::path& file) {
-    if (!captureFrame || !mPlatform->HasGraphics()) {
+    if (!captureFrame || !mPlatform->HasGraphics() || !mConfig.render) {
         Log::Error("Runtime: cannot write " + file.string() + ": nothing is drawn in this run");
         return false;
     }
-    return captureFrame(file);
+    DrawFrame();
+    if (captureFrame(file)) return true;
+    std::error_code ec;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const std::string why = !std::filesystem::is_directory(folder, ec) ? "there is no folder " + folder.string()
+                                                                        : "the file cannot be written there";
+    Log::Error("Runtime: cannot write the screenshot " + file.string() + ": " + why);
+    return false;
 }
 
 bool Runtime::Step() {
@@ -109,6 +136,10 @@ bool Runtime::Step() {
     PlatformEvents ev;
     mPlatform->Poll(ev);
     if (ev.quit) mQuit = true;
+    if (ev.quitSignal && !mQuitSignal) {
+        mQuitSignal = ev.quitSignal;
+        mExitCode = 128 + ev.quitSignal;
+    }
     if (ev.focus != 0) {
         bool focused = ev.focus > 0;
         if (mPaused == focused) {
@@ -127,6 +158,7 @@ bool Runtime::Step() {
         // Unfocused: nothing advances; the same frame is drawn again so the window keeps showing it.
         if (mPlatform->HasGraphics() && mConfig.render) {
             for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+            ++mFramesDrawn;
             mPlatform->Present();
         }
         return !mQuit;
@@ -177,17 +209,24 @@ bool Runtime::Step() {
     mScene->RunLateUpdate();
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnLateUpdate();
 
-    if (mPlatform->HasGraphics() && mConfig.render) {
-        for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
-    }
+    // Drawing: every frame in a window; a headless run of the app draws only the frames it
+    // captures, since nobody sees the others (all game work above ran regardless).
+    if (!(mPlatform->Headless() && mConfig.drawOnlyCaptures)) DrawFrame();
     for (auto& shot : mConfig.screenshots) {
         if (!shot.done && mTime + 1e-9 >= shot.at) {
             shot.done = true;
-            if (Capture(shot.file)) Log::Write("Runtime: wrote " + shot.file.string());
-            else mExitCode = 1;
+            if (Capture(shot.file)) {
+                std::printf("%s\n", shot.file.string().c_str());
+                std::fflush(stdout);
+            } else if (mExitCode == 0) {
+                mExitCode = 1;
+            }
         }
     }
-    if (mPlatform->HasGraphics() && mConfig.render) mPlatform->Present();
+    if (mDrawnFrame == mFrame) {
+        mPlatform->Present();
+        if (mTiming && mFramesDrawn == 1) Timing("first-frame");
+    }
 
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEndOfFrame();
     mScene->RunEndOfFrame();
@@ -211,16 +250,28 @@ int Runtime::Run() {
         if (!shot.done) {
             Log::Error("Runtime: the run ended before " + std::to_string(shot.at) + " s; " + shot.file.string() +
                        " was not written");
-            mExitCode = 1;
+            if (mExitCode == 0) mExitCode = 1;
         }
     }
     if (!mQuittingRaised) {
         mQuittingRaised = true;
         Quitting.Raise();
     }
-    mPrefs->FlushIfDirty();
+    const bool saved = mPrefs->FlushIfDirty();
+    if (mTiming) Timing("run-end");
+    if (mQuitSignal)
+        Log::Error("Runtime: ended by signal " + std::to_string(mQuitSignal) + " (" + strsignal(mQuitSignal) + ")" +
+                   (saved ? "; progress saved" : "; progress could not be saved"));
     return mExitCode;
 }
+
+namespace Process {
+namespace {
+bool gExiting = false;
+}
+void MarkExiting() { gExiting = true; }
+bool Exiting() { return gExiting; }
+}  // namespace Process
 
 namespace SceneManager {
 void LoadScene(const std::string& name) {

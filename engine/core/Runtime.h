@@ -38,6 +38,11 @@ struct ScreenshotRequest {
     bool done = false;
 };
 
+// How much the renderer spends per frame. Default: the finished look, with the shadow map sized
+// to the view; Low: a small shadow map and no multisampling, for slow machines; High: the
+// largest shadow map whatever the view.
+enum class GraphicsQuality { Default, Low, High };
+
 // How one run is set up. Zero values mean defaults.
 struct RunConfig {
     bool headless = false;
@@ -45,7 +50,10 @@ struct RunConfig {
     double frameTime = 1.0 / 60.0;    // headless: game seconds per frame
     int64_t maxFrames = -1;           // stop after this many frames (-1: no limit)
     double maxSeconds = -1.0;         // stop after this many game seconds (-1: no limit)
-    bool render = true;               // headless: make a GL context and draw every frame
+    bool render = true;               // headless: make a GL context so frames can be drawn
+    bool drawOnlyCaptures = false;    // headless: draw only frames a screenshot captures (the app's runs)
+    bool handleSignals = false;       // headless: SIGINT and SIGTERM end the run cleanly (the app's runs)
+    GraphicsQuality quality = GraphicsQuality::Default;  // --quality low|high
     std::filesystem::path dataDir;    // the user's data folder; empty: in-memory preferences
     bool log = false;                 // print the log
     std::optional<uint64_t> seed;     // fixes the random source
@@ -79,7 +87,8 @@ public:
 
     // Runs one frame. Returns false once the run should end (quit asked or a limit reached).
     bool Step();
-    // Runs frames until the end; returns the process exit code (0, or 1 when a screenshot failed).
+    // Runs frames until the end; returns the process exit code (0; 1 when a screenshot failed;
+    // 128 + the signal number when SIGINT or SIGTERM ended a headless run).
     int Run();
 
     Scene& scene() { return *mScene; }
@@ -118,8 +127,13 @@ public:
 
     // How to write a picture of the game view (set by the renderer).
     std::function<bool(const std::filesystem::path&)> captureFrame;
-    // Writes a picture of the last drawn frame now; false when nothing can be drawn.
+    // Writes a picture of this frame now, drawing it first if it was not drawn; false (and the
+    // reason on stderr) when nothing can be drawn or the file cannot be written.
     bool Capture(const std::filesystem::path& file);
+    // Draws this frame now unless it was drawn already (runs that draw only captured frames).
+    void DrawFrame();
+    // Number of frames drawn so far.
+    uint64_t framesDrawn() const { return mFramesDrawn; }
 
     // Raised when the window gains (true) or loses (false) focus; the game pauses while unfocused.
     Event<bool> FocusChanged;
@@ -146,11 +160,24 @@ private:
     double mFixedAccumulator = 0.0;
     double mLastReal = -1.0;
     uint64_t mFrame = 0;
+    uint64_t mDrawnFrame = UINT64_MAX;  // the frame number last drawn
+    uint64_t mFramesDrawn = 0;
     bool mPaused = false;
     bool mQuit = false;
     bool mQuittingRaised = false;
     int mExitCode = 0;
+    int mQuitSignal = 0;
+    bool mTiming = false;  // NAILSALON_TIMING set: print start-up and exit marks for bench/startup.sh
+    void Timing(const char* what) const;
 };
+
+// The process is about to end: what the operating system frees at exit anyway (the audio
+// thread, the GL context and its driver threads) is let go without waiting for it. The app
+// marks this after the last frame; tests that make many runs in one process never do.
+namespace Process {
+void MarkExiting();
+bool Exiting();
+}  // namespace Process
 
 namespace SceneManager {
 // Loads a scene by name at the end of this frame.

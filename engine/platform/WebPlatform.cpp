@@ -236,10 +236,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> CreatePlatform(const RunConfig& config) {
+std::unique_ptr<Platform> CreatePlatform(const RunConfig& config, std::string* why) {
     if (config.headless) return std::make_unique<WebHeadlessPlatform>(config);
     auto p = std::make_unique<WebPlatform>();
-    if (!p->Open()) return nullptr;
+    if (!p->Open()) {
+        if (why) *why = "this browser gives no WebGL 2 context";
+        return nullptr;
+    }
     return p;
 }
 

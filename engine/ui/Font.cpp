@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
@@ -102,7 +106,13 @@ void ClearDirty(int index) {
 // Font
 // ---------------------------------------------------------------------------------------------
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // The font file, mapped rather than read: a CJK collection is about 20 MB, of which a run
+    // touches only the tables and glyphs it draws, so only those pages become resident.
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    ~Impl() {
+        if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
+    }
     stbtt_fontinfo info{};
     float unitsToEm = 0.0f;  // font units to fractions of the em
     float atlasScale = 0.0f;  // font units to atlas pixels
@@ -112,21 +122,27 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int index) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Log::Write("Font: cannot open " + path);
         return nullptr;
     }
+    struct stat st {};
     auto impl = std::make_unique<Impl>();
-    std::streamsize size = in.tellg();
-    in.seekg(0);
-    impl->data.resize(static_cast<size_t>(std::max<std::streamsize>(size, 0)));
-    if (size <= 0 || !in.read(reinterpret_cast<char*>(impl->data.data()), size)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            impl->bytes = static_cast<const unsigned char*>(map);
+            impl->size = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    if (!impl->bytes) {
         Log::Write("Font: cannot read " + path);
         return nullptr;
     }
-    int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), index);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    int offset = stbtt_GetFontOffsetForIndex(impl->bytes, index);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes, offset)) {
         Log::Write("Font: " + path + " (face " + std::to_string(index) + ") is not a font stb_truetype can read");
         return nullptr;
     }

@@ -49,8 +49,10 @@ const context = await browser.newContext({
 });
 const page = await context.newPage();
 let log = [];
-page.on("console", (m) => log.push(m.text()));
-page.on("pageerror", (e) => log.push("pageerror: " + e.message));
+const everything = [];
+const note = (line) => { log.push(line); everything.push(line); };
+page.on("console", (m) => note(m.text()));
+page.on("pageerror", (e) => note("pageerror: " + e.message));
 const waitForLine = async (pattern, timeout) => {
   const start = Date.now();
   for (;;) {
@@ -115,6 +117,13 @@ try {
   check("a tap on the hub starts the next level", !!started, started ? "" : log.slice(-5).join(" | "));
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(outDir, "web-level2.png") });
+  const sound = everything.find((l) => /^Audio: /.test(l));
+  check("sound goes to Web Audio", !!sound && /sound on "Web Audio"/.test(sound), sound || "no audio line");
+  // Every shader went through the browser's own GLSL ES compiler (ANGLE) on the way.
+  const shaderErrors = everything.filter((l) => /Shader: .*(does not compile|does not link)/.test(l));
+  check("every shader compiles as GLSL ES 3.00", shaderErrors.length === 0, shaderErrors.slice(0, 3).join(" | "));
+  const pageErrors = everything.filter((l) => /^pageerror:|Aborted|RuntimeError/.test(l));
+  check("the page raises no script error", pageErrors.length === 0, pageErrors.slice(0, 3).join(" | "));
 } finally {
   await browser.close();
   server.close();

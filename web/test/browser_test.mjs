@@ -4,7 +4,8 @@
 //   2. the page starts and draws its first frame;
 //   3. level 1 plays to the hub (the game's autoplay drives it, as a careful player would);
 //   4. a reload finds the progress kept (the saved folder lives in IndexedDB);
-//   5. on the hub, a tap from the touch screen starts the next level.
+//   5. on the hub, a tap from the touch screen starts the next level;
+//   6. the hub comes up in Japanese; sound reaches Web Audio; shaders compile; no script errors.
 // Writes the hub's screenshots into the output folder for a look beside the desktop's.
 //
 //   node browser_test.mjs PAGE_FOLDER OUT_FOLDER
@@ -117,6 +118,13 @@ try {
   check("a tap on the hub starts the next level", !!started, started ? "" : log.slice(-5).join(" | "));
   await page.waitForTimeout(1500);
   await page.screenshot({ path: path.join(outDir, "web-level2.png") });
+  // The hub in Japanese, from the subset fonts (a picture to look at beside the desktop's).
+  log = [];
+  await page.goto(base + "?language=ja&log=1");
+  check("the Japanese hub comes up", !!(await waitForLine(/HubUi:: UpdateRequest/, 120000)));
+  await page.waitForTimeout(3000);
+  await page.screenshot({ path: path.join(outDir, "web-hub-ja.png") });
+
   const sound = everything.find((l) => /^Audio: /.test(l));
   check("sound goes to Web Audio", !!sound && /sound on "Web Audio"/.test(sound), sound || "no audio line");
   // Every shader went through the browser's own GLSL ES compiler (ANGLE) on the way.

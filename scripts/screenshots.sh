@@ -12,6 +12,8 @@
 #   powders       the collection's powder page
 #   settings      the settings screen
 #   video         the simulated rewarded video (--ads video) after a tap on a VIP customer's offer
+#   sanding       level 3 played by autoplay: the machine knocking the old polish off
+#   filing        the same level a little later: the file at work on the nail
 #   rewards/      every reward screen in English, Japanese (_ja) and Simplified Chinese (_zh-Hans):
 #                 celebration, scoring, scoring_vip, item_unlock, tool_unlock, tip_jar,
 #                 spin_wheel, spin_result, mini_shop, store_popup
@@ -71,6 +73,17 @@ for lang in en ja zh-Hans; do
     # The VIP offer's video button is centred, 22% up from the bottom.
     shot video "$lang" "$vip" 8.1 --ads video --tap 7.0 0.5 0.776
 done
+
+# Level 3 (four phases, sanding first) played by the game itself, at its own frame time.
+level_shot() {  # NAME SECONDS AT
+    local dir="$work/level-$1"
+    mkdir -p "$dir"
+    printf '%s\n' '{"progress":"{\"currentLevel\":3}"}' > "$dir/prefs.json"
+    "$game" --headless --seed 1 --autoplay --data-dir "$dir" --seconds "$2" --screenshot "$out/$1.png" --at "$3" > /dev/null
+}
+level_shot sanding 7.2 7.0 &
+level_shot filing 14.4 14.2 &
+wait
 
 # The reward screens: each is reached by finishing a level and tapping as a player does, which the
 # test harness does in-process (the gallery test draws them when NAILSALON_SHOTS_DIR is set).

@@ -13,10 +13,14 @@
 #include "game/autoplay/BlobAutoplay.h"
 #include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/DippingAutoplay.h"
+#include "game/autoplay/FilingAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
 #include "game/autoplay/HubTour.h"
 #include "game/autoplay/MarbleAutoplay.h"
+#include "game/autoplay/MixingAutoplay.h"
+#include "game/autoplay/PowderPanelAutoplay.h"
 #include "game/autoplay/RewardsAutoplay.h"
+#include "game/autoplay/SandingAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
@@ -201,8 +205,14 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto hub = std::make_unique<HubAutoplay>();
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
+    driver.AddPlayer(std::make_unique<SandingAutoplay>());
+    driver.AddPlayer(std::make_unique<MixingAutoplay>());
+    auto panel = std::make_unique<PowderPanelAutoplay>();
+    if (auto* rt = engine::Runtime::Current()) panel->requestChance = PowderPanelAutoplay::RequestChanceFromArgs(rt->config().gameArgs);
+    driver.AddPlayer(std::move(panel));
     driver.AddPlayer(std::make_unique<DippingAutoplay>());
     driver.AddPlayer(std::make_unique<BlobAutoplay>());
+    driver.AddPlayer(std::make_unique<FilingAutoplay>());
     driver.AddPlayer(std::make_unique<MarbleAutoplay>());
     auto decoration = std::make_unique<DecorationAutoplay>();
     decoration->design = settings.design;

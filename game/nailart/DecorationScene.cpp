@@ -16,6 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/NailArtAssets.h"
+#include "game/assets/NailAssets.h"
+#include "game/progress/Progress.h"
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
@@ -159,10 +161,15 @@ BrushParts BuildBrush(Transform* nailSpace) {
     painter.brushTip = out.tip;
     painter.audioClip = SoundBank::Get(SoundBank::Scrape);
     out.painter = &painter;
-    // After a stencil stroke the bottle slides aside, out of the peel's way.
+    // After a stencil stroke the bottle and the brush go, out of the peel's way.
     GameObject* bottleRoot = out.bottle ? &out.bottle->gameObject().transform().parent()->gameObject() : nullptr;
-    painter.hideBottle = [bottleRoot] {
+    painter.hideBottle = [bottleRoot, lookObj = &look] {
         if (bottleRoot) bottleRoot->SetActive(false);
+        lookObj->SetActive(false);
+    };
+    painter.showBottle = [bottleRoot, lookObj = &look] {
+        if (bottleRoot) bottleRoot->SetActive(true);
+        lookObj->SetActive(true);
     };
     group.SetActive(false);
     return out;
@@ -248,8 +255,8 @@ GameObject& Entry(const std::string& name, Transform* parent, bool marker) {
     return Go(rt);
 }
 
-GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns) {
-    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, 40});
+GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns, float bottom = 40) {
+    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, bottom});
     auto& grid = Go(rt).AddComponent<engine::GridLayoutGroup>();
     grid.cellSize = cell;
     grid.spacing = {22, 22};
@@ -558,7 +565,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.tickets = {NailArtAssets::AccessoryIcon(false, 0), NailArtAssets::PatternSprite(0), NailArtAssets::PatternSprite(7)};
 
     // Pickers.
-    auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 640}, {0, 60});
+    auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 740}, {0, 60});
     UiKit::Panel(pickers, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.95f), 60, true);
     ui.panel_pickers = &Go(pickers);
     auto& tab1 = UiKit::Element("tab1", &pickers.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
@@ -570,7 +577,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
 
     auto& patternPanel = UiKit::Fill("panel_pattern", &pickers.transform());
     ui.panel_pattern = &Go(patternPanel);
-    GameObject& patternGrid = Grid("pattern_content", &patternPanel.transform(), {170, 170}, 4);
+    GameObject& patternGrid = Grid("pattern_content", &patternPanel.transform(), {170, 170}, 4, 160);
     ui.pattern_content = &patternGrid;
     ui.pf_pattern = [](Transform* parent) -> GameObject& { return Entry("pf_pattern", parent, true); };
     for (int n = 0; n < NailArtAssets::kPatternCount; ++n) ui.pattern_sprites.push_back(NailArtAssets::PatternSprite(n));
@@ -645,6 +652,9 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
                  {.size = 48, .color = Palette::White}).raycastTarget = false;
     Go(hint).SetActive(false);
     handler.tutorialHand = &Go(hint);
+    handler.hintText = Go(hint).transform().Find("text")->gameObject().GetComponent<engine::Text>();
+    handler.paintHint = UiKit::Text("design_swipe", "Swipe down to paint");
+    handler.peelHint = UiKit::Text("design_swipe_peel", "Swipe down to peel");
 
     // The stroke's progress bar.
     auto& bar = UiKit::Element("StrokeBar", root, {0.5f, 1.0f}, {620, 44}, {0, -290});
@@ -661,6 +671,13 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     BuildMarble(handler, ui, setup);
 
     if (setup.polishingState) {
+        // The nail to decorate takes the shape the customer got and the powder it was made of.
+        setup.polishingState->prepareNail = [&handler, material = setup.powderMaterial] {
+            const NailShape shape = Progress::Instance().SelectedNailShape;
+            std::shared_ptr<engine::Material> m = material ? material() : nullptr;
+            handler.DressNail(NailAssets::FinishedNail(shape), m ? m : NailAssets::NaturalNailMaterial(),
+                              NailAssets::FiveFingerName(shape));
+        };
         setup.polishingState->stencilUiPanel = out.panel;
         setup.polishingState->stencilStep = out.stencilStep;
         setup.polishingState->stencilStepHandler = &handler;

@@ -5,8 +5,12 @@
 // along +z, facing +y); the brush strokes in a space 3/16 of that, where a nail is 16 long.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace engine {
 class GameObject;
+class Material;
 class Transform;
 }
 class CameraManager;
@@ -31,6 +35,8 @@ struct DecorationSetup {
     CameraManager* cameraManager = nullptr;
     PlayPhasesControl* playPhases = nullptr;
     PolishingState* polishingState = nullptr;
+    // The material the powder step made the customer's nail of (nothing: the natural nail's).
+    std::function<std::shared_ptr<engine::Material>()> powderMaterial;
 };
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup);

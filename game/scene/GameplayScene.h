@@ -33,8 +33,11 @@ struct GameplayScene {
     HandRoom hand;                            // the hand, its nails and the powdering step
 };
 
+class HapticsManager;
+
 struct GameplaySceneSetup {
     CameraManager* cameraManager = nullptr;
+    HapticsManager* haptics = nullptr;
     engine::GameObject* coins = nullptr;  // the header's coin counter
 };
 

@@ -19,6 +19,7 @@ HarnessOptions Level(std::optional<std::string> record, bool videos, std::map<st
                      std::vector<std::string> args = {}) {
     args.push_back("autoplay");
     args.push_back(videos ? "autoplay-rv=1" : "autoplay-rv=0");
+    args.push_back("autoplay-request=0");  // the coins below are for levels that match no request
     return HarnessOptions{.storedProgress = std::move(record), .storedInts = std::move(ints), .gameArgs = std::move(args)};
 }
 

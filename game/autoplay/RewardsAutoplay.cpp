@@ -62,19 +62,26 @@ std::optional<Gesture> RewardsAutoplay::Next(AutoplayContext& context) {
     }
     const bool video = TakesVideo(context, screen);
     auto tap = [&](const char* element) { return Pressable(scene, PathOf(screen, element)); };
+    // One video try per screen: when it was declined (or skipped) the screen is still here, and
+    // the player goes on the free way.
+    auto watch = [&](const char* element) -> std::optional<glm::vec2> {
+        auto at = tap(element);
+        if (at) mVideo = false;
+        return at;
+    };
 
     if (screen == "CelebrationUi" || screen == "ItemUnlockUi")
         return TapThen(screen == "CelebrationUi" ? tap("btn_next") : tap("btn_continue"));
     if (screen == "ScoringUi") {
         if (video) {
-            if (auto at = tap("card/normalPanel/btn_watchAd")) return TapThen(at);
-            if (auto at = tap("card/vipPanel/btn_VipWatchAd")) return TapThen(at);
+            if (auto at = watch("card/normalPanel/btn_watchAd")) return TapThen(at);
+            if (auto at = watch("card/vipPanel/btn_VipWatchAd")) return TapThen(at);
         }
         return TapThen(tap("btn_skip"));
     }
     if (screen == "ToolUnlockUi" || screen == "TipJarUi") {
         if (video)
-            if (auto at = tap("btn_watchAd")) return TapThen(at);
+            if (auto at = watch("btn_watchAd")) return TapThen(at);
         return TapThen(tap("btn_skip"));
     }
     if (screen == "SpinWheelUi") {

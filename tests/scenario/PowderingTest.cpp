@@ -51,7 +51,11 @@ bool ShapeUntilFiling(GameHarness& game) {
 void StartLevelFromHub(GameHarness& game) {
     ASSERT_TRUE(game.WaitUntil([&] { return game.ScreenPointOf("tapToStart").has_value(); }, 15.0));
     game.TapUi("tapToStart");
-    ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Powdering); }, 10.0));
+    // Autoplay sands the nails first (levels from 3 on begin with sanding), then steps aside.
+    auto* driver = game.FindComponent<AutoplayDriver>(true);
+    driver->SetEnabled(true);
+    ASSERT_TRUE(game.WaitUntil([&] { return InPhase(game, PlayPhase::Powdering); }, 90.0));
+    driver->SetEnabled(false);
 }
 
 // Waits for a sheet of the panel and looks at it for a moment, as a player does.

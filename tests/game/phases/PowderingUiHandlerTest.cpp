@@ -145,7 +145,7 @@ TEST(PowderingUiHandler, VideoButtonsAreClickableExactlyWhileAVideoIsReady) {
     auto videoButtons = [&] {
         std::vector<engine::Button*> out{room.ui().glowTabBadge, room.ui().mixingTabBadge, room.ui().glow_btn,
                                          room.ui().mixing_btn};
-        for (const std::string& name : {"Pastel_Blue", "Beach_Vibe"}) out.push_back(Room::Video(room.PowderCard(name)));
+        for (const char* name : {"Pastel_Blue", "Beach_Vibe"}) out.push_back(Room::Video(room.PowderCard(name)));
         return out;
     };
     for (engine::Button* b : videoButtons()) EXPECT_FALSE(b->interactable) << b->gameObject().name;

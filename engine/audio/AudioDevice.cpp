@@ -1,8 +1,123 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser has no SDL_mixer: the few mixer calls this file makes are answered here by
+// emscripten's OpenAL, which plays through Web Audio (one source per channel, one buffer per
+// clip). The page resumes the audio context on the first touch, as browsers require.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+namespace {
+using Uint8 = uint8_t;
+using Uint32 = uint32_t;
+constexpr int AUDIO_S16SYS = 0x8010, SDL_INIT_AUDIO = 0x10, MIX_MAX_VOLUME = 128;
+ALCdevice* gAlDevice = nullptr;
+ALCcontext* gAlContext = nullptr;
+std::vector<ALuint> gAlSources;
+const char* SDL_GetError() { return "Web Audio is not available in this browser"; }
+const char* Mix_GetError() { return SDL_GetError(); }
+const char* SDL_getenv(const char*) { return nullptr; }
+int SDL_setenv(const char*, const char*, int) { return 0; }
+int SDL_InitSubSystem(int) { return 0; }
+void SDL_QuitSubSystem(int) {}
+const char* SDL_GetCurrentAudioDriver() { return "Web Audio"; }
+int Mix_OpenAudioDevice(int, int, int, int, const char*, int) {
+    gAlDevice = alcOpenDevice(nullptr);
+    if (!gAlDevice) return -1;
+    gAlContext = alcCreateContext(gAlDevice, nullptr);
+    if (!gAlContext || !alcMakeContextCurrent(gAlContext)) return -1;
+    return 0;
+}
+int Mix_AllocateChannels(int n) {
+    gAlSources.assign(static_cast<size_t>(n), 0);
+    alGenSources(n, gAlSources.data());
+    return n;
+}
+void Mix_CloseAudio() {
+    if (!gAlSources.empty()) alDeleteSources(static_cast<ALsizei>(gAlSources.size()), gAlSources.data());
+    gAlSources.clear();
+    alcMakeContextCurrent(nullptr);
+    if (gAlContext) alcDestroyContext(gAlContext);
+    if (gAlDevice) alcCloseDevice(gAlDevice);
+    gAlContext = nullptr;
+    gAlDevice = nullptr;
+}
+ALuint Source(int channel) {
+    return channel >= 0 && channel < static_cast<int>(gAlSources.size()) ? gAlSources[static_cast<size_t>(channel)] : 0;
+}
+ALint State(int channel) {
+    ALint state = AL_STOPPED;
+    if (ALuint s = Source(channel)) alGetSourcei(s, AL_SOURCE_STATE, &state);
+    return state;
+}
+void SDL_PauseAudio(int) {}
+void SDL_LockAudio() {}
+void SDL_UnlockAudio() {}
+}  // namespace
+struct Mix_Chunk {
+    ALuint buffer = 0;
+};
+namespace {
+Mix_Chunk* Mix_QuickLoad_RAW(uint8_t* bytes, Uint32 length) {
+    auto* chunk = new Mix_Chunk;
+    alGenBuffers(1, &chunk->buffer);
+    alBufferData(chunk->buffer, AL_FORMAT_STEREO16, bytes, static_cast<ALsizei>(length), 44100);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &chunk->buffer);
+        delete chunk;
+        return nullptr;
+    }
+    return chunk;
+}
+void Mix_FreeChunk(Mix_Chunk* chunk) {
+    if (!chunk) return;
+    alDeleteBuffers(1, &chunk->buffer);
+    delete chunk;
+}
+int Mix_HaltChannel(int channel) {
+    if (channel < 0) {
+        for (ALuint s : gAlSources) alSourceStop(s);
+    } else if (ALuint s = Source(channel)) {
+        alSourceStop(s);
+    }
+    return 0;
+}
+int Mix_Volume(int channel, int volume) {
+    if (ALuint s = Source(channel)) alSourcef(s, AL_GAIN, static_cast<float>(volume) / MIX_MAX_VOLUME);
+    return volume;
+}
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    ALuint s = Source(channel);
+    if (!s || !chunk) return -1;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(chunk->buffer));
+    alSourcei(s, AL_LOOPING, loops < 0 ? AL_TRUE : AL_FALSE);
+    alSourcePlay(s);
+    return alGetError() == AL_NO_ERROR ? channel : -1;
+}
+int Mix_Playing(int channel) { return State(channel) == AL_PLAYING || State(channel) == AL_PAUSED; }
+int Mix_Paused(int channel) { return State(channel) == AL_PAUSED; }
+void Mix_Pause(int channel) {
+    if (channel < 0) {
+        for (int c = 0; c < static_cast<int>(gAlSources.size()); ++c) Mix_Pause(c);
+    } else if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) {
+        alSourcePause(s);
+    }
+}
+void Mix_Resume(int channel) {
+    if (ALuint s = Source(channel); s && State(channel) == AL_PAUSED) alSourcePlay(s);
+}
+}  // namespace
+#else
 #include <SDL.h>
 #include <SDL_mixer.h>
+#endif
 
 #include <algorithm>
 #include <cstring>

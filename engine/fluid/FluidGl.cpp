@@ -206,8 +206,13 @@ RenderTextureFormat ToFormat(FluidFormat f) {
 }
 
 void CopyTexture(RenderTexture& src, RenderTexture& dst) {
+#ifdef __EMSCRIPTEN__  // never reached: WebGL 2 has no compute, so the browser runs the CPU backend
+    (void)src;
+    (void)dst;
+#else
     glCopyImageSubData(src.glId(), GL_TEXTURE_2D, 0, 0, 0, 0, dst.glId(), GL_TEXTURE_2D, 0, 0, 0, 0, src.width(),
                        src.height(), 1);
+#endif
 }
 
 }  // namespace

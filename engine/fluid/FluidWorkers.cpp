@@ -21,6 +21,9 @@ constexpr auto kSpin = std::chrono::microseconds(300);
 
 RowWorkers::RowWorkers(int threads) {
     threads = std::clamp(threads, 1, 64);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    threads = 1;  // a page built without threads cannot start any: the caller's thread does all rows
+#endif
     for (int i = 1; i < threads; ++i) mThreads.emplace_back([this, i] { WorkerLoop(i); });
 }
 

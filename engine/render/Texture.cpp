@@ -353,7 +353,11 @@ void UploadRgba8(unsigned& id, int width, int height, const unsigned char* rgba,
         for (int s = std::max(width, height); s > 1; s /= 2) ++levels;
     // Storage for every level at once where the driver has it: with levels specified one by one,
     // a software driver keeps them apart and copies them into one texture at first use.
+#ifdef __EMSCRIPTEN__
+    constexpr bool storage = true;  // WebGL 2 always has texture storage
+#else
     static const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+#endif
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (storage) {
         GLint immutable = 0;

@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include <fcntl.h>
@@ -374,6 +377,21 @@ std::optional<FontFile> Find(std::string_view family, bool bold) {
     if (auto it = memo.find(key); it != memo.end()) return it->second;
 
     std::optional<FontFile> result;
+#ifdef __EMSCRIPTEN__
+    // The page ships its fonts in /fonts, named after the family without spaces
+    // ("/fonts/NotoSansCJKJP-Bold.otf"); see web/subset_fonts.py.
+    std::string base = "/fonts/";
+    for (char ch : family)
+        if (ch != ' ') base += ch;
+    if (bold) base += "-Bold";
+    for (const char* ext : {".ttf", ".otf"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(base + ext, ec)) {
+            result = FontFile{base + ext, 0, std::string(family), bold};
+            break;
+        }
+    }
+#else
     if (FcInit()) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
@@ -402,6 +420,7 @@ std::optional<FontFile> Find(std::string_view family, bool bold) {
         }
         FcPatternDestroy(pat);
     }
+#endif
     memo.emplace(key, result);
     return result;
 }

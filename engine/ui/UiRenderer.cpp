@@ -15,7 +15,11 @@ namespace engine {
 namespace {
 
 // Desktop header; the body is kept to GLSL ES 3.00 so the browser build only swaps this line.
+#ifdef __EMSCRIPTEN__
+const char* kHeader = "#version 300 es\nprecision highp float;\n";
+#else
 const char* kHeader = "#version 330 core\nprecision highp float;\n";
+#endif
 
 const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;

@@ -86,9 +86,16 @@ bool ImagePreview::Capture() {
     const std::string name = NewSnapshotName(++mSerial);
     mPendingFile = folder / name;
     DebugLogger::Log(kClass, "Capture", "file", mPendingFile.string());
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the picture is written now, and the result is ready at once.
+    std::promise<bool> written;
+    written.set_value(WriteSnapshot(picture, folder, name));
+    mPending = written.get_future();
+#else
     mPending = std::async(std::launch::async, [picture = std::move(picture), folder, name] {
         return WriteSnapshot(picture, folder, name);
     });
+#endif
     return true;
 }
 

@@ -460,7 +460,12 @@ void StartSynthesis() {
     auto& making = Making();
     if (making.valid()) return;
     // The recipes share nothing mutable, so they can run beside the window and GL start-up.
-    making = std::async(std::launch::async, [] {
+#ifdef __EMSCRIPTEN__
+    constexpr auto kPolicy = std::launch::deferred;  // no threads in the page: made at first use
+#else
+    constexpr auto kPolicy = std::launch::async;
+#endif
+    making = std::async(kPolicy, [] {
         MadeClips made;
         for (const char* name : kNames) {
             auto clip = Synthesize(name);

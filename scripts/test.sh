@@ -14,7 +14,10 @@ run_suite() {
   if [ -n "${SUITE_ENV:-}" ]; then
     # The in-process tests with the suite's environment; the app's own runs (which start the game
     # as a player would, display checks included) with the machine's, and without leak checking.
-    env SDL_AUDIODRIVER=dummy $SUITE_ENV ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E '^app\.'
+    # The GL compute fluid runs (Mesa's software compute under the address sanitizer) take many
+    # minutes and gigabytes each; they run in the first pass, as does everything else.
+    env SDL_AUDIODRIVER=dummy $SUITE_ENV ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
+      -E '^app\.|FluidGl\.|MarblePlay\.OnTheGlCompute'
     env SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
       ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^app\.'
   else

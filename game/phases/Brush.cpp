@@ -15,6 +15,7 @@ void Brush::Start() {
 }
 
 void Brush::OnEnable() {
+    mHome = transform().position();
     InputManager* input = InputManager::inst;
     if (!input) return;
     mSubscriptions += input->OnClickCallback.Subscribe([this](glm::vec2 p) { StartMove(p); });
@@ -54,7 +55,15 @@ void Brush::Move(glm::vec2 currentScreenPos) {
                                     ? glm::normalize(glm::vec3(right.x, 0.0f, right.z))
                                     : glm::vec3(1.0f, 0.0f, 0.0f);
     delta = flatRight * glm::dot(moved, right) + ahead * glm::dot(moved, up);
-    transform().SetPosition(transform().position() + delta * _sensitivity);
+    glm::vec3 next = transform().position() + delta * _sensitivity;
+    if (reach > 0.0f) {
+        glm::vec2 away(next.x - mHome.x, next.z - mHome.z);
+        if (glm::length(away) > reach) {
+            away = glm::normalize(away) * reach;
+            next = glm::vec3(mHome.x + away.x, next.y, mHome.z + away.y);
+        }
+    }
+    transform().SetPosition(next);
 }
 
 void Brush::OnTriggerEnter(engine::Collider& other) {

@@ -218,6 +218,8 @@ engine::GameObject& BuildMachine(engine::Transform* room, SandingHandler& handle
     sparkles.settings.startColorB = Rgb(255, 214, 236);
     auto& brush = machine.AddComponent<Brush>();
     brush._sensitivity = 1.0f;
+    // The machine stays within reach of the nail, wherever the finger flicks it.
+    brush.reach = 0.35f;
     brush.particles = &sparkles;
     brush.onSandingMachineTouched = [&handler] { handler.FadeoutTutorialLoop(); };
 

@@ -82,10 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun,
                                            MonkeyCase{R"({"currentLevel":5,"currency":900})", 3, 60.0},
                                            MonkeyCase{R"({"currentLevel":12,"currency":3000,"isVipLevel":true})", 4, 60.0}));
 
-// An open fault: after these 90 seconds of monkey at level 40, autoplay stays in the level for
-// 400 game seconds without finishing it (seen once the powder panel and mixing steps came in).
-// Run it with --gtest_also_run_disabled_tests --gtest_filter='DISABLED_Open/*'.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Open, MonkeyRun,
+// Once a fault: after these 90 seconds of monkey at level 40 the sanding machine had been flicked
+// out of the picture and could not be brought back (it now stays within reach of the nail).
+INSTANTIATE_TEST_SUITE_P(SandingMachineFlickedAway, MonkeyRun,
                          ::testing::Values(MonkeyCase{R"({"currentLevel":40,"currency":50})", 5, 90.0}));
 
 }  // namespace

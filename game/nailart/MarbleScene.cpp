@@ -337,8 +337,10 @@ MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     s.targets->pouringDoneButton = &doneBtn;
     s.pouring->tutorialHand1 = &Hint(&pourWin.transform(), "hint_colors", UiKit::Text("marble_pick", "Pick a polish colour"),
                                      {0.5f, 0.0f}, {0, 620});
+    // The two pouring hints take turns in the same place, above the finish button; the top of
+    // the screen belongs to the step dots and the progress card.
     s.pouring->tutorialHand2 = &Hint(&pourWin.transform(), "hint_pour", UiKit::Text("marble_pour", "Tap the water to pour"),
-                                     {0.5f, 1.0f}, {0, -120});
+                                     {0.5f, 0.0f}, {0, 620});
 
     auto& stirWin = Window(ct, "StiringWindow", MarblePaintingSubState::Stiring);
     auto& next = UiKit::Element("btn_stiring_done", &stirWin.transform(), {0.5f, 0.0f}, {420, 130}, {0, 230});
@@ -348,7 +350,7 @@ MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     nextStep.button = &nextBtn;
     s.targets->stiringDoneButton = &nextBtn;
     s.stiring->tutorialHand3 = &Hint(&stirWin.transform(), "hint_stir", UiKit::Text("marble_stir", "Hold and drag to swirl"),
-                                     {0.5f, 1.0f}, {0, -120});
+                                     {0.5f, 0.0f}, {0, 400});
     (void)o.designPanel;
     logic.SetActive(true);
     return s;

@@ -127,6 +127,7 @@ TEST(DecorationGallery, Marble) {
         CircleFluidsController::DropletsDroppedAmountChanged.Subscribe([&](int n, int) { droplets = n; });
     Draw(dir, "marble",
          {{"marble_pouring.png", [&droplets](GameHarness&) { return droplets >= 9; }, 1.0},
+          {"marble_stirring_hint.png", window(MarblePaintingSubState::Stiring), 0.3},
           {"marble_stirring.png", afterStrokes(3), 0.1},
           {"marble_stirred.png", afterStrokes(6), 0.3},
           Fingers("fingers_marble.png")});

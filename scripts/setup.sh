@@ -11,8 +11,10 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 clang
-  emscripten python3-fonttools python3-brotli chromium npm
+  emscripten python3-fonttools python3-brotli chromium
 )
+# npm for the browser test: the machine's own Node.js brings it; Debian's only where there is none.
+command -v npm > /dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -176,6 +176,9 @@ int main() {
     }
     cl.config.headless = false;
     engine::Log::SetEnabled(cl.config.log);
+    // The folder as IndexedDB gave it: anything the start-up changes there (a broken file moved
+    // aside, a first record) differs from this and is handed back at the next check.
+    gSavedStamp = SavedStamp(cl.config.dataDir);
     auto platform = engine::CreatePlatform(cl.config);
     if (!platform) {
         std::fprintf(stderr, "nailsalon: this browser cannot show the game (no WebGL 2)\n");
@@ -186,7 +189,6 @@ int main() {
     gRuntime = std::make_unique<engine::Runtime>(cl.config, std::move(platform));
     game::Boot(*gRuntime);
     if (!gRuntime->config().firstScene.empty()) gRuntime->LoadSceneNow(gRuntime->config().firstScene);
-    gSavedStamp = SavedStamp(gRuntime->config().dataDir);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -206,13 +206,14 @@ try {
   log = [];
   await page.goto(base + "?log=1");
   const reported = await waitForLine(/PrefStore: \/save\/prefs\.json is not valid preferences; kept as /);
-  check("the broken file is reported", !!reported, log.slice(-5).join(" | "));
+  check("the broken file is reported", !!reported, reported ? "" : log.slice(-5).join(" | "));
   const restart = await waitForLine(/Progress:: Load -> /);
   check("the game starts afresh beside it", !!restart && /no stored progress/.test(restart), restart || "no load line");
-  // The new record is written (the customer's arrival saves), then handed to IndexedDB.
-  await waitForLine(/HubUi:: UpdateRequest/);
+  // The folder as it is now (the broken file set aside) goes back to IndexedDB.
+  await framesPass(30);
   await page.evaluate(() => Module._nailsalon_flush());
   await page.waitForFunction(() => window.nailsalonSaves > 0, null, { timeout: WAIT_MS }).catch(() => {});
+  check("the folder is handed back to IndexedDB", (await page.evaluate(() => window.nailsalonSaves)) > 0);
   log = [];
   await page.goto(base + "?log=1");
   await firstFrame();

@@ -34,9 +34,10 @@ fs.mkdirSync(outDir, { recursive: true });
 const BUDGET = 10 * 1024 * 1024;
 const LEVEL_TIMEOUT_MS = 40 * 60 * 1000;  // a wedge guard only: the level is not timed
 const WAIT_MS = 10 * 60 * 1000;           // the same for every other wait on the game
-// Level 1 as a phone at 30 frames a second would play it, on the simple graphics (no
-// multisampling, a small shadow map): the same play in fewer, cheaper frames. The hub's pictures
-// are drawn later at the page's own settings.
+// Level 1 as a phone at 30 frames a second would play it, on a screen of 1 device pixel per CSS
+// pixel with the simple graphics (no multisampling, a small shadow map): the same play in fewer,
+// cheaper frames. The hub's pictures are drawn later at 1.5 device pixels and the page's own
+// settings.
 const LEVEL_OPTIONS = "autoplay=1&seed=3&levels=1&log=1&frame-time=0.0333333&quality=low";
 let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
@@ -111,6 +112,10 @@ const setHidden = (hidden) => page.evaluate((h) => {
 
 try {
   // 2 and 3: the first visit plays level 1 by itself.
+  const screen = await context.newCDPSession(page);
+  const phone = (scale) => screen.send("Emulation.setDeviceMetricsOverride",
+                                       { width: 360, height: 640, deviceScaleFactor: scale, mobile: true });
+  await phone(1);
   await page.goto(base + "?" + LEVEL_OPTIONS);
   const first = await firstFrame();
   check("the page starts and draws", first !== null, first !== null ? `first frame ${first.toFixed(0)} ms after the page load` : log.slice(-5).join(" | "));
@@ -130,6 +135,7 @@ try {
   await page.screenshot({ path: path.join(outDir, "web-after-level.png") });
 
   // 4: a reload, without autoplay, finds the record of level 1 finished.
+  await phone(1.5);
   log = [];
   await page.goto(base + "?log=1");
   check("the reloaded page draws", (await firstFrame()) !== null);

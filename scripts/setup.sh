@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Installs the Debian packages the build, the game and the tests need (the browser build and its
+# headless-browser test included), when any is missing.
 # Safe to run again: it does nothing when everything is already there.
 set -euo pipefail
 
@@ -10,7 +11,10 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 clang
+  emscripten python3-fonttools python3-brotli chromium
 )
+# npm for the browser test: the machine's own Node.js brings it; Debian's only where there is none.
+command -v npm > /dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything (installing what the build needs) and runs the whole test suite.
+# Builds everything (installing what the build needs), the browser page included, and runs the
+# whole test suite, the headless-browser test included.
 # With --sanitize, builds and runs it again under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,8 @@ run_suite() {
 }
 
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The browser page (built incrementally) and its test in headless Chromium.
+bash scripts/web.sh --test
 if [ "${1:-}" = "--sanitize" ]; then
   # Leaks of the game's own code fail the run; scripts/lsan.supp names the system libraries that
   # keep allocations for the life of the process.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser page into a folder (default build/web/page): installs what the web build
-# needs (Debian's emscripten, fonttools for the font subsets), prepares a writable emscripten
-# cache, subsets the fonts to the characters the texts use, and compiles the game to WebAssembly.
+# needs (scripts/setup.sh), prepares a writable emscripten cache, subsets the fonts to the
+# characters the texts use, and compiles the game to WebAssembly (incrementally: a second run
+# with nothing changed compiles nothing).
 # Serve it with:  python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web/page
 #
 #   scripts/web.sh [--out DIR] [--test]     --test also runs the headless-browser test
@@ -18,18 +19,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# Debian's emscripten, fonttools for the font subsets, Chromium and npm for the test.
 bash scripts/setup.sh
-PACKAGES=(emscripten python3-fonttools python3-brotli fonts-quicksand fonts-noto-cjk fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "web: installing ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 WORK="$ROOT/build/web"
 mkdir -p "$WORK"

@@ -62,4 +62,12 @@ string(REPLACE "_LIBCPP_END_NAMESPACE_EXPERIMENTAL_COROUTINES" "_LIBCPP_END_NAME
 string(REPLACE "_VSTD_CORO::" "_VSTD::" WEB_CORO "${WEB_CORO}")
 string(REPLACE "_LIBCPP_EXPERIMENTAL_COROUTINE" "NAILSALON_WEB_COROUTINE" WEB_CORO "${WEB_CORO}")
 string(REPLACE "#include <experimental/__config>" "#include <__config>" WEB_CORO "${WEB_CORO}")
-file(WRITE ${WEB_HOST_INCLUDE}/coroutine "${WEB_CORO}")
+# Written only when it changes: every source sees this header, so a fresh time stamp on each
+# configure would recompile the whole page.
+set(WEB_CORO_OLD "")
+if(EXISTS ${WEB_HOST_INCLUDE}/coroutine)
+  file(READ ${WEB_HOST_INCLUDE}/coroutine WEB_CORO_OLD)
+endif()
+if(NOT WEB_CORO_OLD STREQUAL WEB_CORO)
+  file(WRITE ${WEB_HOST_INCLUDE}/coroutine "${WEB_CORO}")
+endif()

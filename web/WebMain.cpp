@@ -1,10 +1,15 @@
 // The page's entry point: takes the game's options from the page address (?autoplay=1&seed=3),
 // boots the game on the browser backend and hands its frames to the browser's animation loop.
 // The saved folder (/save, IndexedDB) is mounted and read by the page before this runs; after a
-// frame that wrote a file there, the folder is copied back to IndexedDB.
+// frame that wrote a file there, the folder is copied back to IndexedDB. After every frame the
+// page learns the frame number, the game time, whether the game is paused and how long the
+// frame's work took (window.nailsalon, see web/index.html), so a test can wait on the game
+// itself and a player's tools can read the frame time.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,7 +34,32 @@ struct QueryOption {
 };
 constexpr QueryOption kQueryOptions[] = {
     {"autoplay", false}, {"log", false},      {"seed", true}, {"levels", true},
-    {"language", true},  {"ads", true},       {"fluid", true},
+    {"language", true},  {"ads", true},       {"fluid", true}, {"frame-time", true}, {"quality", true},
+};
+
+// With ?frame-time=S the game advances S seconds per animation frame, whatever the browser's
+// clock says (as a headless desktop run does): a test then plays the same game on a loaded
+// machine as on a quiet one, only slower. Everything else is the browser backend's.
+class SteadyClockPlatform final : public engine::Platform {
+public:
+    SteadyClockPlatform(std::unique_ptr<engine::Platform> inner, double step) : mInner(std::move(inner)), mStep(step) {}
+    void Poll(engine::PlatformEvents& out) override {
+        mInner->Poll(out);
+        mNow += mStep;
+    }
+    void Present() override { mInner->Present(); }
+    bool HasGraphics() const override { return mInner->HasGraphics(); }
+    glm::ivec2 DrawableSize() const override { return mInner->DrawableSize(); }
+    engine::ViewRect View() const override { return mInner->View(); }
+    double Seconds() const override { return mNow; }
+    bool Headless() const override { return false; }
+    std::vector<std::string> PreferredLanguages() const override { return mInner->PreferredLanguages(); }
+    int GlVersion() const override { return mInner->GlVersion(); }
+
+private:
+    std::unique_ptr<engine::Platform> mInner;
+    double mStep;
+    double mNow = 0.0;
 };
 
 // The page address's query ("autoplay=1&seed=3"), already split by the page into key=value lines.
@@ -46,6 +76,11 @@ EM_JS(char*, PageQuery, (), {
 
 EM_JS(void, SyncSaved, (), {
     if (Module.nailsalonSync) Module.nailsalonSync();
+});
+
+// The state after a frame, for the page (window.nailsalon).
+EM_JS(void, ReportFrame, (double frame, double gameSeconds, int paused, double workMs, int ended), {
+    if (Module.nailsalonReport) Module.nailsalonReport(frame, gameSeconds, paused, workMs, ended);
 });
 
 std::vector<std::string> ArgsFromQuery() {
@@ -104,6 +139,7 @@ void CheckSaved() {
 
 void Frame() {
     if (!gRuntime) return;
+    double start = emscripten_get_now();
     bool more = gRuntime->Step();
     if (++gFramesSinceCheck >= 15) {
         gFramesSinceCheck = 0;
@@ -115,6 +151,8 @@ void Frame() {
         CheckSaved();
         std::printf("nailsalon: the run ended\n");
     }
+    ReportFrame(static_cast<double>(gRuntime->frame()), gRuntime->time(), gRuntime->paused() ? 1 : 0,
+                emscripten_get_now() - start, more ? 0 : 1);
 }
 
 }  // namespace
@@ -128,23 +166,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_flush() {
 }
 
 int main() {
-    engine::CommandLine cl = engine::ParseCommandLine(ArgsFromQuery());
+    const std::vector<std::string> args = ArgsFromQuery();
+    engine::CommandLine cl = engine::ParseCommandLine(args);
+    bool steadyClock = std::find(args.begin(), args.end(), "--frame-time") != args.end();
     if (!cl.error.empty()) {
         std::fprintf(stderr, "nailsalon: %s; the page starts with no options\n", cl.error.c_str());
         cl = engine::ParseCommandLine({});
+        steadyClock = false;
     }
     cl.config.headless = false;
     engine::Log::SetEnabled(cl.config.log);
+    // The folder as IndexedDB gave it: anything the start-up changes there (a broken file moved
+    // aside, a first record) differs from this and is handed back at the next check.
+    gSavedStamp = SavedStamp(cl.config.dataDir);
     auto platform = engine::CreatePlatform(cl.config);
     if (!platform) {
         std::fprintf(stderr, "nailsalon: this browser cannot show the game (no WebGL 2)\n");
         EM_ASM({ if (Module.nailsalonFailed) Module.nailsalonFailed(); });
         return 1;
     }
+    if (steadyClock) platform = std::make_unique<SteadyClockPlatform>(std::move(platform), cl.config.frameTime);
     gRuntime = std::make_unique<engine::Runtime>(cl.config, std::move(platform));
     game::Boot(*gRuntime);
     if (!gRuntime->config().firstScene.empty()) gRuntime->LoadSceneNow(gRuntime->config().firstScene);
-    gSavedStamp = SavedStamp(gRuntime->config().dataDir);
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

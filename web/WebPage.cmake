@@ -14,5 +14,7 @@ target_link_options(nailsalon PRIVATE
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -lhtml5.js -lopenal
   -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
   -sEXPORTED_FUNCTIONS=['_main','_nailsalon_back','_nailsalon_flush']
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/WebGlState.js"
   ${WEB_PRELOAD})
+set_target_properties(nailsalon PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/WebGlState.js)
 set_target_properties(nailsalon PROPERTIES SUFFIX ".js")

@@ -344,7 +344,11 @@ void Renderer::RenderFrame() {
     glBindVertexArray(0);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
+#ifndef __EMSCRIPTEN__
+    // In a browser this query waits for the GPU process to run the whole frame (most of a frame's
+    // time on the page); the browser names GL errors in its console itself.
     Graphics::CheckErrors("Renderer");
+#endif
 }
 
 void Renderer::RenderCamera(Camera& camera) {

@@ -85,6 +85,8 @@ void PaintableTexture::Activate() {
         Log::Write("PaintableTexture: " + gameObject().name + " has no MeshRenderer; nothing to paint");
         return;
     }
+    if (r->mesh && r->mesh->uv.size() != r->mesh->vertices.size())
+        Log::Write("PaintableTexture: " + gameObject().name + "'s mesh has no texture coordinates; nothing will be painted");
     // The renderer's own copy of the material: painting must not reach other objects using it.
     std::shared_ptr<Material> m = r->material(slot);
     if (!m) return;

@@ -44,7 +44,8 @@ public:
 
     // Sets the size; after activation the texture is made again from its starting state (and logged).
     void SetSize(int width, int height);
-    // Makes the texture and puts it on the material (once; later calls do nothing).
+    // Makes the texture and puts it on the material (once; later calls do nothing). Dress the
+    // material first: a material set on the renderer afterwards does not carry the painted texture.
     void Activate();
     // Puts the material's original texture back and frees the painted one.
     void Deactivate();

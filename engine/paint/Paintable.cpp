@@ -82,6 +82,8 @@ bool Paintable::Raycast(const Ray& ray, float maxDistance, PaintHit& hit) {
     glm::mat4 inv = glm::inverse(m);
     glm::vec3 lo = glm::vec3(inv * glm::vec4(ray.origin, 1.0f));
     glm::vec3 ld = glm::mat3(inv) * glm::normalize(ray.direction);
+    // Front faces in the mesh's own winding, as the renderer draws them (a mirroring transform
+    // keeps them front, since the renderer turns its culling around for it).
     bool found = false;
     uint32_t bestTri = 0;
     float bestT = maxDistance, bestU = 0.0f, bestV = 0.0f;
@@ -162,6 +164,8 @@ bool Paintable::RaycastAll(const Ray& ray, float maxDistance, int layerMask, Pai
     std::vector<Paintable*> list = Registry();
     for (Paintable* p : list) {
         if (!p->isActiveAndEnabled() || !(layerMask & (1 << p->gameObject().layer))) continue;
+        MeshRenderer* r = p->renderer();
+        if (!r || !r->isActiveAndEnabled() || !r->visible) continue;  // what is not drawn is not hit
         PaintHit h;
         if (p->Raycast(ray, best, h) && (!found || h.distance < best)) {
             found = true;

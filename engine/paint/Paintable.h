@@ -48,7 +48,8 @@ public:
 
     // Every enabled paintable, in the order they were enabled.
     static const std::vector<Paintable*>& all();
-    // The nearest hit of the ray on any enabled paintable whose object layer is in layerMask.
+    // The nearest hit of the ray on any enabled paintable whose object layer is in layerMask and
+    // whose renderer is drawn (enabled and visible).
     static bool RaycastAll(const Ray& ray, float maxDistance, int layerMask, PaintHit& hit);
 
     void OnEnable() override;

@@ -26,8 +26,10 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec2 vUV2;
 out vec4 vColor;
+out vec2 vUV0;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vUV0 = aUV;
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
@@ -63,6 +65,13 @@ uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;  // x: one texel in shadow-map coordinates, y: its size in world units
+#ifdef NS_DISSOLVE
+in vec2 vUV0;
+uniform float _Amount;            // 1: nothing shown, 0: all shown
+uniform sampler2D _StencilAlpha;  // where the layer may show (red channel)
+uniform vec4 _StencilAlpha_ST;
+uniform vec4 _Color2;             // with alpha > 0: the colour at the far end of the v axis
+#endif
 
 // How much key light reaches this point (1 lit, lower in shadow), softened by a 12-tap disc.
 float KeyLightVisibility(vec3 n, float ndl) {
@@ -95,6 +104,13 @@ vec3 Ambient(vec3 d) {
 
 void main() {
     vec4 albedo = texture(_MainTex, vUV) * _Color * vColor;
+#ifdef NS_DISSOLVE
+    // The layer shows through its mask and sweeps in along v as _Amount falls from 1 to 0.
+    if (_Color2.a > 0.0) albedo.rgb = mix(albedo.rgb, _Color2.rgb * texture(_MainTex, vUV).rgb, clamp(vUV0.y, 0.0, 1.0));
+    float reveal = (1.0 - clamp(_Amount, 0.0, 1.0)) * 1.15;
+    float cover = smoothstep(vUV0.y - 0.15, vUV0.y, reveal);
+    albedo.a *= texture(_StencilAlpha, vUV0 * _StencilAlpha_ST.xy + _StencilAlpha_ST.zw).r * cover;
+#endif
 #ifdef _DETAIL_MULX2
     albedo.rgb *= texture(_DetailAlbedoMap, vUV2).rgb * 2.0;
 #endif
@@ -292,6 +308,14 @@ void RegisterBuiltinShaders(std::map<std::string, ShaderSource, std::less<>>& ou
     litTransparent.depthWrite = false;
     litTransparent.queue = RenderQueue::Transparent;
     out["LitTransparent"] = litTransparent;
+
+    // A transparent lit layer revealed through a mask (_StencilAlpha) as _Amount goes from 1 to 0.
+    ShaderSource litDissolve = litTransparent;
+    litDissolve.fragment = transparentDefine + "#define NS_DISSOLVE 1\n" + kLitFragment;
+    litDissolve.properties.push_back({ShaderProperty::Kind::Float, "_Amount", {1, 0, 0, 0}});
+    litDissolve.properties.push_back({ShaderProperty::Kind::Texture, "_StencilAlpha", {}});
+    litDissolve.properties.push_back({ShaderProperty::Kind::Color, "_Color2", {0, 0, 0, 0}});
+    out["LitDissolve"] = litDissolve;
 
     ShaderSource unlit{kMeshVertex, kUnlitFragment};
     unlit.properties = UnlitProperties();

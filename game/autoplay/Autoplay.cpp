@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/DecorationAutoplay.h"
 #include "game/autoplay/HubAutoplay.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
@@ -192,6 +193,7 @@ AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings) {
     auto hub = std::make_unique<HubAutoplay>();
     hub->vipTakeChance = settings.vipTakeChance;
     driver.AddPlayer(std::move(hub));
+    driver.AddPlayer(std::make_unique<DecorationAutoplay>());
     go.SetActive(true);
     return driver;
 }

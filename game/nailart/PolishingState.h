@@ -1,13 +1,25 @@
-// The decoration play phase, as it stands until the design panel is built: it ends itself on
-// entry, so a level passes through to its rewards.
+// The decoration play phase: shows the design choice panel and the stencil step (the nail with
+// its brush, stencil and accessories) and waits for a design to report the phase finished. On
+// exit the finished nail goes onto all five fingers.
 #pragma once
 
 #include "game/flow/State.h"
 
+namespace engine {
+class GameObject;
+}
+class CameraManager;
 class PlayPhasesControl;
+class StencilStepHandler;
 
 class PolishingState : public State {
 public:
+    static constexpr float kRemoveNailDelay = 2.0f;
+
+    engine::GameObject* stencilUiPanel = nullptr;
+    engine::GameObject* stencilStep = nullptr;
+    StencilStepHandler* stencilStepHandler = nullptr;
+    CameraManager* cameraManager = nullptr;
     PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
 
     void Awake() override;

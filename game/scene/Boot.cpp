@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/assets/ItemSprites.h"
+#include "game/assets/NailArtAssets.h"
 #include "game/assets/SalonAssets.h"
 #include "game/scene/MainScene.h"
 #include "game/services/SoundBank.h"
@@ -29,6 +30,7 @@ void Boot(engine::Runtime& runtime) {
     // The generated assets under their resource paths.
     SoundBank::RegisterAll();
     ItemSprites::RegisterAll();
+    NailArtAssets::RegisterAll();
     SalonAssets::RegisterAll();
     CustomerFigure::RegisterPrefabs();
 

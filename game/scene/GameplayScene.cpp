@@ -13,6 +13,7 @@
 #include "game/flow/PlayPhasesControl.h"
 #include "game/flow/RewardPhasesControl.h"
 #include "game/hub/UiKit.h"
+#include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
@@ -84,7 +85,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     phases.AddComponent<SandingState>();
     phases.AddComponent<PowderingState>();
     phases.AddComponent<FillingState>();
-    phases.AddComponent<PolishingState>();
+    auto& polishing = phases.AddComponent<PolishingState>();
     auto& control = phases.AddComponent<PlayPhasesControl>();
     control.mGameplayUi = out.gameplayUi;
     if (engine::Transform* row = out.gameplayUi->transform().Find("StepBar/content_stepDot"))
@@ -93,6 +94,13 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     control.cameraManager = setup.cameraManager;
     control.mainHand = out.mainHand;
     out.playPhases = &control;
+
+    BuildDecorationRoom({.playStage = &root.transform(),
+                         .allFingers = out.handModelAllFingers,
+                         .coins = setup.coins,
+                         .cameraManager = setup.cameraManager,
+                         .playPhases = &control,
+                         .polishingState = &polishing});
 
     auto& rewards = engine::CreateGameObject("RewardPhases");
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();

@@ -32,6 +32,7 @@ struct GameplayScene {
 
 struct GameplaySceneSetup {
     CameraManager* cameraManager = nullptr;
+    engine::GameObject* coins = nullptr;  // the header's coin counter
 };
 
 // Makes the play side of the scene in the running scene.

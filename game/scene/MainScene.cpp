@@ -101,13 +101,13 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, const Gam
 void BuildMainScene() {
     HapticsManager* haptics = BuildServices();
     SalonStage stage = BuildSalonStage();
-    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager});
     ItemsState* items = nullptr;
     // The items popup's close button leaves the items screen as the back key does.
     HubScreens screens = BuildHubScreens({.characterHandler = stage.characterHandler, .closeItems = [] {
                                               if (engine::GameObject* flow = engine::FindObject("GameFlow"))
                                                   if (auto* state = flow->GetComponent<ItemsState>()) state->OnBackButtonPressed();
                                           }});
+    GameplayScene play = BuildGameplayScene({.cameraManager = stage.cameraManager, .coins = screens.coinsObj});
     if (screens.hubUi)
         screens.hubUi->createColorGoal = []() -> std::optional<RequestColorGoal> {
             ColorMixingController* mixing = ColorMixingController::Instance();

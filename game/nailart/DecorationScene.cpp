@@ -1,0 +1,474 @@
+#include "game/nailart/DecorationScene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Core.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Particles.h"
+#include "engine/render/ProceduralMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/assets/NailArtAssets.h"
+#include "game/assets/Palette.h"
+#include "game/assets/SalonAssets.h"
+#include "game/assets/SdfPainter.h"
+#include "game/assets/UiSprites.h"
+#include "game/hub/UiKit.h"
+#include "game/nailart/Accessory.h"
+#include "game/nailart/PolishingState.h"
+#include "game/nailart/StencilBrushPainter.h"
+#include "game/nailart/StencilPeelView.h"
+#include "game/nailart/StencilStepHandler.h"
+#include "game/nailart/StencilUiHandler.h"
+#include "game/services/HapticsManager.h"
+#include "game/services/SoundBank.h"
+#include "game/stage/StageKit.h"
+#include "game/stage/StageLayout.h"
+
+namespace {
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+namespace PM = engine::ProceduralMesh;
+
+// Metres of the play stage per nail unit (the hand is shown larger than life).
+constexpr float kNailUnit = 0.025f;
+// The brush's stroke space inside the nail space (a nail is 16 long there).
+constexpr float kStrokeScale = 0.1875f;
+constexpr float kNailLength = 3.2f;
+
+GameObject& Go(RectTransform& rt) { return rt.gameObject(); }
+
+// The outline of the stand-in nail, in nail units: cuticle curve at z = 0, rounded tip.
+std::vector<vec2> NailOutline(float grow = 0.0f) {
+    std::vector<vec2> pts{{-1.0f, 0.15f}, {-0.55f, 0.0f}, {0.0f, -0.05f}, {0.55f, 0.0f}, {1.0f, 0.15f},
+                          {1.05f, 1.6f},  {0.9f, 2.7f},   {0.45f, 3.15f}, {0.0f, 3.25f}, {-0.45f, 3.15f},
+                          {-0.9f, 2.7f},  {-1.05f, 1.6f}};
+    std::vector<vec2> out = PM::SmoothClosedOutline(pts, 6);
+    for (auto& p : out) p = vec2(p.x * (1.0f + grow), (p.y - 1.6f) * (1.0f + grow) + 1.6f);
+    return out;
+}
+
+// A flat sheet of the outline, face up, with its texture's v running from the cuticle to the tip.
+engine::Mesh Sheet(const std::vector<vec2>& outline, float depth, float bevel) {
+    engine::Mesh m = PM::Extrude({.outline = outline, .depth = depth, .bevel = bevel, .bevelSegments = 2});
+    PM::Transform(m, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
+    return m;
+}
+
+// The stand-in nail: a gently domed, glossy natural nail.
+engine::Mesh StandInNail() {
+    engine::Mesh m = Sheet(NailOutline(), 0.22f, 0.08f);
+    PM::Deform(m, [](vec3 p) { return vec3(p.x, p.y + 0.18f * (1.0f - p.x * p.x), p.z); });
+    return m;
+}
+
+// The stencil sheet with its peel (blend shape 0): the tip end lifts and curls back.
+std::shared_ptr<engine::Mesh> StencilSheetMesh() {
+    return StageKit::Shared("NailArt/StencilSheet", [] {
+        engine::Mesh m = Sheet(NailOutline(0.04f), 0.03f, 0.0f);
+        PM::Deform(m, [](vec3 p) { return vec3(p.x, p.y + 0.19f * (1.0f - p.x * p.x) + 0.035f, p.z); });
+        std::vector<vec3> delta(m.vertices.size());
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            const float t = std::clamp(m.vertices[i].z / kNailLength, 0.0f, 1.0f);
+            delta[i] = vec3(0.0f, 2.2f * t * t, -0.9f * t * t * t);
+        }
+        m.AddBlendShape("Peel", delta);
+        return m;
+    });
+}
+
+// The polish bottle: a rounded glass body and a tall cap.
+GameObject& Bottle(Transform* parent, engine::MeshRenderer*& bodyOut) {
+    auto& root = StageKit::Node("Bottle", parent, {-2.6f, 0.0f, 1.0f});
+    auto body = StageKit::Shared("NailArt/BottleBody", [] {
+        return PM::Lathe({.profile = PM::SmoothOpenCurve({{0.0f, 0.0f}, {0.55f, 0.02f}, {0.7f, 0.35f}, {0.62f, 0.95f},
+                                                          {0.3f, 1.12f}, {0.22f, 1.2f}, {0.0f, 1.2f}}, 6),
+                          .segments = 40});
+    });
+    auto cap = StageKit::Shared("NailArt/BottleCap", [] { return PM::Cylinder({.radiusTop = 0.22f, .radiusBottom = 0.26f, .height = 1.1f, .bevel = 0.06f}); });
+    auto& bodyGo = StageKit::Part("Body", &root.transform(), body, SalonAssets::Lit(Palette::PinkLight, 0.9f));
+    bodyOut = StageKit::RendererOf(bodyGo);
+    StageKit::Part("Cap", &root.transform(), cap, SalonAssets::Lit(Palette::Plum, 0.8f, 0.1f), {0.0f, 1.7f, 0.0f});
+    return root;
+}
+
+struct BrushParts {
+    GameObject* group = nullptr;
+    StencilBrushPainter* painter = nullptr;
+    engine::MeshRenderer* stick = nullptr;
+    engine::MeshRenderer* tip = nullptr;
+    engine::MeshRenderer* bottle = nullptr;
+};
+
+BrushParts BuildBrush(Transform* nailSpace) {
+    BrushParts out;
+    auto& group = StageKit::Node("StencilBrushParent", nailSpace);
+    out.group = &group;
+    Bottle(&group.transform(), out.bottle);
+    // The stroke space, where the brush's positions are given.
+    auto& strokeSpace = StageKit::Node("StrokeSpace", &group.transform(), vec3(0.0f), vec3(0.0f), vec3(kStrokeScale));
+    auto& brush = StageKit::Node("StencilBrush", &strokeSpace.transform());
+    // The brush itself is drawn twice its stroke-space size, so its handle reads on screen.
+    auto& look = StageKit::Node("Look", &brush.transform(), vec3(0.0f), vec3(0.0f), vec3(2.0f));
+    // The brush leans back towards the player, bristles down.
+    auto& lean = StageKit::Node("Lean", &look.transform(), vec3(0.0f), vec3(-28.0f, 0.0f, 0.0f));
+    auto stickMesh = StageKit::Shared("NailArt/BrushStick", [] {
+        engine::Mesh handle = PM::Cylinder({.radiusTop = 0.5f, .radiusBottom = 0.6f, .height = 11.0f, .bevel = 0.3f});
+        engine::Mesh ferrule = PM::Cylinder({.radiusTop = 0.62f, .radiusBottom = 0.62f, .height = 1.4f});
+        return PM::Merge({{&handle, glm::translate(glm::mat4(1.0f), vec3(0.0f, 9.2f, 0.0f)), 0},
+                          {&ferrule, glm::translate(glm::mat4(1.0f), vec3(0.0f, 3.2f, 0.0f)), 1}});
+    });
+    auto& stick = StageKit::Part("BrushStick", &lean.transform(), stickMesh, SalonAssets::Lit(Palette::Plum, 0.8f));
+    out.stick = StageKit::RendererOf(stick);
+    out.stick->materials = {SalonAssets::Lit(Palette::Plum, 0.8f), SalonAssets::Lit(Palette::Pink, 0.8f)};
+    auto tipMesh = StageKit::Shared("NailArt/BrushTip", [] {
+        engine::Mesh m = PM::Lathe({.profile = PM::SmoothOpenCurve({{0.0f, 0.0f}, {0.45f, 0.5f}, {0.6f, 1.6f}, {0.55f, 2.6f}}, 5),
+                                    .segments = 20, .capTop = true});
+        // Pressed: the bristles splay and bend along the stroke.
+        std::vector<vec3> delta(m.vertices.size());
+        for (size_t i = 0; i < m.vertices.size(); ++i) {
+            const float low = std::clamp(1.0f - m.vertices[i].y / 2.6f, 0.0f, 1.0f);
+            delta[i] = vec3(m.vertices[i].x * 0.5f * low, 0.55f * low, 0.9f * low * low);
+        }
+        m.AddBlendShape("Pressed", delta);
+        return m;
+    });
+    auto& tip = StageKit::Part("BrushTip", &lean.transform(), tipMesh, SalonAssets::Lit(Palette::Pink, 0.8f));
+    out.tip = StageKit::RendererOf(tip);
+    auto& painter = brush.AddComponent<StencilBrushPainter>();
+    painter.brushTip = out.tip;
+    painter.audioClip = SoundBank::Get(SoundBank::Scrape);
+    out.painter = &painter;
+    // After a stencil stroke the bottle slides aside, out of the peel's way.
+    GameObject* bottleRoot = out.bottle ? &out.bottle->gameObject().transform().parent()->gameObject() : nullptr;
+    painter.hideBottle = [bottleRoot] {
+        if (bottleRoot) bottleRoot->SetActive(false);
+    };
+    group.SetActive(false);
+    return out;
+}
+
+// One accessory spot: a glowing ring marker (child 0) and a sparkle burst (child 1), with the
+// trigger the accessory finds.
+GameObject& Spot(const std::string& name, Transform* parent, vec3 at) {
+    auto& spot = StageKit::Node(name, parent, at);
+    auto ring = StageKit::Shared("NailArt/SpotRing", [] { return PM::Torus({.radius = 0.55f, .tubeRadius = 0.05f}); });
+    StageKit::Part("Marker", &spot.transform(), ring, SalonAssets::Glow(art::Hex("#fff2a8")));
+    auto& burst = StageKit::Node("Burst", &spot.transform());
+    auto& ps = burst.AddComponent<engine::ParticleSystem>(engine::ParticlePreset::Sparkles);
+    ps.settings.loop = false;
+    ps.settings.burstCount = 26;
+    ps.settings.emissionRate = 0.0f;
+    ps.settings.size = {0.02f, 0.05f};
+    ps.settings.speed = {0.05f, 0.15f};
+    ps.settings.emitterRadius = 0.02f;
+    burst.SetActive(false);
+    auto& col = spot.AddComponent<engine::SphereCollider>();
+    col.isTrigger = true;
+    col.radius = 0.6f;
+    spot.tag = "accessory_target";
+    return spot;
+}
+
+void BuildAccessories(Transform* nailSpace, StencilStepHandler& handler, HapticsManager* haptics) {
+    // Seven spot groups, one per nail shape (the stand-in and every shape share one place).
+    std::vector<GameObject*> groups;
+    const vec3 spotAt{0.0f, 0.42f, 1.55f};
+    for (int s = 0; s < 7; ++s) {
+        auto& group = StageKit::Node("AccessoryTargets" + std::to_string(s), nailSpace);
+        auto& normal = StageKit::Node("Normal", &group.transform());
+        auto& vip = StageKit::Node("Vip", &group.transform());
+        for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) Spot("Spot" + std::to_string(k + 1), &normal.transform(), spotAt);
+        for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) Spot("Spot" + std::to_string(k + 1), &vip.transform(), spotAt);
+        group.SetActive(false);
+        groups.push_back(&group);
+    }
+    const glm::mat4 world = nailSpace->localToWorldMatrix();
+    const vec3 start = vec3(world * glm::vec4(-2.7f, 0.42f, 1.1f, 1.0f));
+    auto make = [&](bool vip, int k) {
+        auto& holder = StageKit::Node(std::to_string(k + 1), nailSpace, {}, {}, vec3(1.15f));
+        NailArtAssets::BuildAccessory(vip, k, &holder.transform());
+        auto& col = holder.AddComponent<engine::SphereCollider>();
+        col.radius = 0.7f;
+        auto& body = holder.AddComponent<engine::Rigidbody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        holder.SetActive(false);
+        auto& a = holder.AddComponent<nailart::Accessory>();
+        a.startPos = start;
+        a.stencilStepHandler = &handler;
+        a.nailAccessoryTarget = groups;
+        a.vibration = haptics;
+        a.audioClip = SoundBank::Get(SoundBank::Star);
+        return &holder;
+    };
+    for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) handler.accessories.push_back(make(false, k));
+    for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) handler.accessories_vip.push_back(make(true, k));
+}
+
+// ---- The panel ------------------------------------------------------------------------------
+
+UiKit::LabelStyle Title() { return {.size = 54, .color = Palette::Plum}; }
+
+// An entry of a picker: a rounded button with a picture ("img") and its number ("id", hidden);
+// `marker` adds a selection ring as child 0.
+GameObject& Entry(const std::string& name, Transform* parent, bool marker) {
+    auto& rt = UiKit::Element(name, parent, {0.5f, 0.5f}, {160, 160});
+    if (marker) {
+        auto& ring = UiKit::Fill("Selected", &rt.transform(), {-10, -10, -10, -10});
+        UiKit::Panel(ring, Palette::Pink, 40, false);
+        Go(ring).SetActive(false);
+    }
+    UiKit::ButtonFace(rt, Palette::Cream, 34);
+    auto& img = UiKit::Fill("img", &rt.transform(), {14, 14, 14, 14});
+    auto& image = UiKit::Picture(img, nullptr);
+    image.raycastTarget = false;
+    auto& id = UiKit::Fill("id", &rt.transform());
+    UiKit::Label(id, "0");
+    Go(id).SetActive(false);
+    return Go(rt);
+}
+
+GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns) {
+    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, 40});
+    auto& grid = Go(rt).AddComponent<engine::GridLayoutGroup>();
+    grid.cellSize = cell;
+    grid.spacing = {22, 22};
+    grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = columns;
+    grid.childAlignment = engine::TextAnchor::MiddleCenter;
+    return Go(rt);
+}
+
+// A design card of the choice row: child 0 icon, 1 video mark, 2 VIP mark, 3 ticket mark, then
+// the caption.
+GameObject& Card(const std::string& name, Transform* row, std::shared_ptr<engine::Sprite> icon, const std::string& caption,
+                 vec4 color) {
+    auto& rt = UiKit::Element(name, row, {0.5f, 0.5f}, {250, 300});
+    UiKit::ButtonFace(rt, color, 44);
+    auto& iconRt = UiKit::Element("icon", &rt.transform(), {0.5f, 0.62f}, {170, 170});
+    UiKit::Picture(iconRt, std::move(icon)).raycastTarget = false;
+    auto& videoMark = UiKit::Element("video", &rt.transform(), {0.85f, 0.9f}, {84, 84});
+    UiKit::Picture(videoMark, UiSprites::Get(UiSprites::Icon::Video)).raycastTarget = false;
+    auto& vipMark = UiKit::Element("vip", &rt.transform(), {0.85f, 0.9f}, {84, 84});
+    UiKit::Picture(vipMark, UiSprites::Get(UiSprites::Icon::Crown)).raycastTarget = false;
+    Go(vipMark).SetActive(false);
+    auto& ticketMark = UiKit::Element("ticket", &rt.transform(), {0.85f, 0.9f}, {84, 84});
+    UiKit::Picture(ticketMark, UiSprites::Get(UiSprites::Icon::Sparkle)).raycastTarget = false;
+    Go(ticketMark).SetActive(false);
+    auto& label = UiKit::Element("caption", &rt.transform(), {0.5f, 0.13f}, {230, 70});
+    UiKit::Label(label, caption, {.size = 40, .color = Palette::White, .outline = Palette::PinkDark, .outlineWidth = 3});
+    return Go(rt);
+}
+
+std::shared_ptr<engine::Sprite> StencilIcon() { return NailArtAssets::PatternSprite(2); }
+
+}  // namespace
+
+DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
+    DecorationRoom out;
+    HapticsManager* haptics = HapticsManager::Find();
+
+    // ---- The stencil step, in nail units on the play stage.
+    auto& step = StageKit::Node("StencilStep", setup.playStage, StageLayout::kPlayNail, vec3(0.0f), vec3(kNailUnit));
+    out.stencilStep = &step;
+    auto& handler = step.AddComponent<StencilStepHandler>();
+    out.stencilStepHandler = &handler;
+    handler.cameraManager = setup.cameraManager;
+    handler.allFingers = setup.allFingers;
+    auto& nailParent = StageKit::Node("NailParent", &step.transform());
+    handler.nailParent = &nailParent.transform();
+    auto nailMesh = StageKit::Shared("NailArt/StandInNail", StandInNail);
+    auto& nail = StageKit::Part("Oval", &nailParent.transform(), nailMesh, SalonAssets::Lit(art::Hex("#f6d2c8"), 0.85f));
+    handler.TakeNail(&nail);
+    for (int s = 0; s < 7; ++s) handler._stencilParents.push_back(&StageKit::Node("StencilParent" + std::to_string(s), &step.transform()).transform());
+    handler.stencilTemplate = [](Transform* parent) -> GameObject& {
+        auto sheetMaterial = std::make_shared<engine::Material>("LitTransparent");
+        sheetMaterial->SetFloat("_Glossiness", 0.6f);
+        auto& sheet = StageKit::Part("StencilSheet", parent, StencilSheetMesh(), sheetMaterial);
+        auto& peel = sheet.AddComponent<StencilPeelView>();
+        peel.skinnedRenderer = StageKit::RendererOf(sheet);
+        return sheet;
+    };
+    BrushParts brush = BuildBrush(&step.transform());
+    handler.stencilBrushParent = brush.group;
+    handler.stencilBrush = brush.painter;
+    handler.bottle = brush.bottle;
+    handler.brushStick = brush.stick;
+    handler.brushTip = brush.tip;
+    brush.painter->stepHandler = &handler;
+    handler.stencilPainterStartPos = brush.painter->transform().localPosition();
+    BuildAccessories(&step.transform(), handler, haptics);
+    step.SetActive(false);
+
+    // ---- The design choice panel.
+    auto& canvas = UiKit::MakeCanvas("DesignPanel", 30);
+    Transform* root = &canvas.transform();
+    out.panel = &canvas.gameObject();
+    canvas.gameObject().SetActive(false);
+    auto& ui = canvas.gameObject().AddComponent<StencilUiHandler>();
+    out.panelHandler = &ui;
+    ui.mPlayPhasesControl = setup.playPhases;
+    ui.stencilStepHandler = &handler;
+    ui.coins = setup.coins;
+
+    // Choice row.
+    auto& choices = UiKit::Element("panel_choices", root, {0.5f, 0.0f}, {1020, 470}, {0, 60});
+    UiKit::Panel(choices, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.94f), 60, true);
+    auto& choiceTitle = UiKit::Element("title", &choices.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
+    UiKit::Label(choiceTitle, UiKit::Text("design_choose", "Choose a design"), Title());
+    auto& row = UiKit::Element("row", &choices.transform(), {0.5f, 0.0f}, {980, 320}, {0, 30});
+    auto& rowLayout = Go(row).AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout.spacing = 20;
+    rowLayout.childAlignment = engine::TextAnchor::MiddleCenter;
+    ui.panel_choices = &Go(choices);
+
+    GameObject& stencilCard = Card("btn_stencil", &row.transform(), StencilIcon(), UiKit::Text("design_stencil", "Stencil"), Palette::Pink);
+    UiKit::OnClick(*stencilCard.GetComponent<engine::Button>(), [&ui] { ui.ShowStencilPanel(); });
+    for (int i = 1; i <= 3; ++i) stencilCard.transform().GetChild(i)->gameObject().SetActive(false);
+
+    GameObject& accessoryCard = Card("accessories_panle", &row.transform(), NailArtAssets::AccessoryIcon(false, 0),
+                                     UiKit::Text("design_accessories", "Charms"), Palette::Lavender);
+    UiKit::OnClick(*accessoryCard.GetComponent<engine::Button>(), [&ui] { ui.ShowAccessoryPanel(); });
+    ui.accessories_panle = &accessoryCard;
+    ui.btn_accessories = &accessoryCard;
+    ui.btn_vid_accessory = accessoryCard.transform().GetChild(1) ? &accessoryCard.transform().GetChild(1)->gameObject() : nullptr;
+    ui.btn_text_accessory = &accessoryCard.transform().GetChild(4)->gameObject();
+
+    GameObject& marbleCard = Card("marblePaintSlot", &row.transform(), NailArtAssets::PatternSprite(7),
+                                  UiKit::Text("design_marble", "Marble"), Palette::Sky);
+    ui.marblePaintSlot = &marbleCard;
+    ui.marble_panle = &marbleCard;
+    ui.btn_marblePaint = &marbleCard;
+    UiKit::OnClick(*marbleCard.GetComponent<engine::Button>(), [&ui] { ui.MarbleRequested.Raise(); });
+    marbleCard.SetActive(false);
+
+    GameObject& paintCard = Card("freePaintingSlot", &row.transform(), NailArtAssets::PatternSprite(0),
+                                 UiKit::Text("design_painting", "Free paint"), Palette::Mint);
+    ui.freePaintingSlot = &paintCard;
+    ui.freepainting_panle = &paintCard;
+    ui.btn_freePainting = &paintCard;
+    UiKit::OnClick(*paintCard.GetComponent<engine::Button>(), [&ui] { ui.FreePaintingRequested.Raise(); });
+    paintCard.SetActive(false);
+    ui.video = UiSprites::Get(UiSprites::Icon::Video);
+    ui.tickets = {NailArtAssets::AccessoryIcon(false, 0), NailArtAssets::PatternSprite(0), NailArtAssets::PatternSprite(7)};
+
+    // Pickers.
+    auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 640}, {0, 60});
+    UiKit::Panel(pickers, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.95f), 60, true);
+    ui.panel_pickers = &Go(pickers);
+    auto& tab1 = UiKit::Element("tab1", &pickers.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
+    UiKit::Label(tab1, UiKit::Text("design_patterns", "Pick a pattern"), Title());
+    ui.tab1 = &Go(tab1);
+    auto& tab2 = UiKit::Element("tab2", &pickers.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
+    UiKit::Label(tab2, UiKit::Text("design_colors", "Pick a colour"), Title());
+    ui.tab2 = &Go(tab2);
+
+    auto& patternPanel = UiKit::Fill("panel_pattern", &pickers.transform());
+    ui.panel_pattern = &Go(patternPanel);
+    GameObject& patternGrid = Grid("pattern_content", &patternPanel.transform(), {170, 170}, 4);
+    ui.pattern_content = &patternGrid;
+    ui.pf_pattern = [](Transform* parent) -> GameObject& { return Entry("pf_pattern", parent, true); };
+    for (int n = 0; n < NailArtAssets::kPatternCount; ++n) ui.pattern_sprites.push_back(NailArtAssets::PatternSprite(n));
+    auto& next = UiKit::Element("btn_next", &patternPanel.transform(), {0.5f, 0.0f}, {420, 120}, {0, 20});
+    UiKit::OnClick(UiKit::PillButton(next, UiKit::Text("next", "Next"), Palette::Pink, 56), [&ui] { ui.GoToPickColor(); });
+    ui.btn_next = &Go(next);
+
+    auto& colorPanel = UiKit::Fill("panel_color", &pickers.transform());
+    ui.panel_color = &Go(colorPanel);
+    GameObject& colorGrid = Grid("color_content", &colorPanel.transform(), {160, 190}, 5);
+    for (int i = 0; i < StencilUiHandler::kColorEntries; ++i) Entry("color" + std::to_string(i), &colorGrid.transform(), false);
+    ui.color_content = &colorGrid;
+
+    auto& accessoryPanel = UiKit::Fill("panel_accessory", &pickers.transform());
+    auto& accessoryTitle = UiKit::Element("title", &accessoryPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
+    UiKit::Label(accessoryTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
+    GameObject& normalGrid = Grid("content_normalAccessories", &accessoryPanel.transform(), {160, 160}, 5);
+    for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &normalGrid.transform(), false);
+    for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) ui.normal_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(false, k));
+    ui.panel_accessory = &Go(accessoryPanel);
+    ui.content_normalAccessories = &normalGrid;
+
+    auto& vipPanel = UiKit::Fill("panel_accessory_vip", &pickers.transform());
+    auto& vipTitle = UiKit::Element("title", &vipPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
+    UiKit::Label(vipTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
+    GameObject& vipGrid = Grid("content_vipAccessories", &vipPanel.transform(), {170, 170}, 4);
+    for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &vipGrid.transform(), false);
+    for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) ui.vip_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(true, k));
+    ui.panel_accessory_vip = &Go(vipPanel);
+    ui.content_vipAccessories = &vipGrid;
+    Go(accessoryPanel).SetActive(false);
+    Go(vipPanel).SetActive(false);
+    Go(pickers).SetActive(false);
+
+    // The request badge (top right) and its accessory anchor.
+    auto& badge = UiKit::Element("customerRequestPanel", root, {1.0f, 1.0f}, {250, 250}, {-40, -300});
+    UiKit::Panel(badge, Palette::Cream, 60, true);
+    auto& content = UiKit::Fill("customerRequestContent", &badge.transform(), {20, 20, 20, 20});
+    auto& contentRow = Go(content).AddComponent<engine::HorizontalLayoutGroup>();
+    contentRow.childAlignment = engine::TextAnchor::MiddleCenter;
+    contentRow.spacing = 6;
+    auto& imgNail = UiKit::Fill("img_nail", &badge.transform(), {40, 40, 40, 40});
+    UiKit::Picture(imgNail, UiSprites::Bubble()).raycastTarget = false;
+    Go(imgNail).SetActive(false);
+    auto& imgAccessory = UiKit::Fill("img_accessory", &badge.transform(), {30, 30, 30, 30});
+    UiKit::Picture(imgAccessory, nullptr).raycastTarget = false;
+    Go(imgAccessory).SetActive(false);
+    Go(badge).SetActive(false);
+    ui.customerRequestPanel = &Go(badge);
+    ui.customerRequestContent = &Go(content);
+    ui.pf_customerRequest = [](Transform* parent) -> GameObject& {
+        auto& rt = UiKit::Element("pf_customerRequest", parent, {0.5f, 0.5f}, {90, 160});
+        auto& top = UiKit::Element("top", &rt.transform(), {0.5f, 1.0f}, {90, 80}, {0, -40});
+        UiKit::Panel(top, Palette::White, 40, false);
+        auto& bottom = UiKit::Element("bottom", &rt.transform(), {0.5f, 0.0f}, {90, 80}, {0, 40});
+        UiKit::Panel(bottom, Palette::White, 40, false);
+        return Go(rt);
+    };
+    auto& accessoryAnchor = UiKit::Element("accessoryPositionForCustomerRequest", root, {1.0f, 1.0f}, {10, 10}, {-40, -300});
+    ui.accessoryPositionForCustomerRequest = &accessoryAnchor.transform();
+
+    // Hints: drag the charm; swipe down to paint (and later to peel).
+    auto& ftue = UiKit::Element("ftue_accessories", root, {0.5f, 0.0f}, {900, 130}, {0, 330});
+    UiKit::Panel(ftue, vec4(Palette::Plum.r, Palette::Plum.g, Palette::Plum.b, 0.75f), 65, false).raycastTarget = false;
+    UiKit::Label(UiKit::Fill("text", &ftue.transform(), {30, 30, 10, 10}), UiKit::Text("design_drag_charm", "Drag the charm onto the nail"),
+                 {.size = 48, .color = Palette::White}).raycastTarget = false;
+    Go(ftue).SetActive(false);
+    ui.ftue_accessories = &Go(ftue);
+    auto& hint = UiKit::Element("tutorialHand", root, {0.5f, 0.0f}, {900, 130}, {0, 330});
+    UiKit::Panel(hint, vec4(Palette::Plum.r, Palette::Plum.g, Palette::Plum.b, 0.75f), 65, false).raycastTarget = false;
+    UiKit::Label(UiKit::Fill("text", &hint.transform(), {30, 30, 10, 10}), UiKit::Text("design_swipe", "Swipe down to paint"),
+                 {.size = 48, .color = Palette::White}).raycastTarget = false;
+    Go(hint).SetActive(false);
+    handler.tutorialHand = &Go(hint);
+
+    // The stroke's progress bar.
+    auto& bar = UiKit::Element("StrokeBar", root, {0.5f, 1.0f}, {620, 44}, {0, -290});
+    UiKit::Panel(bar, vec4(1, 1, 1, 0.75f), 22, false).raycastTarget = false;
+    auto& fill = UiKit::Fill("ProgressFiller", &bar.transform(), {6, 6, 6, 6});
+    auto& fillImage = UiKit::Panel(fill, Palette::Pink, 16, false);
+    fillImage.raycastTarget = false;
+    fillImage.type = engine::Image::Type::Filled;
+    fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
+    fillImage.fillAmount = 0.0f;
+    Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
+
+    if (setup.polishingState) {
+        setup.polishingState->stencilUiPanel = out.panel;
+        setup.polishingState->stencilStep = out.stencilStep;
+        setup.polishingState->stencilStepHandler = &handler;
+        setup.polishingState->cameraManager = setup.cameraManager;
+    }
+    return out;
+}

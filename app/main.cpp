@@ -8,6 +8,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
 #include "game/scene/Boot.h"
+#include "game/services/SoundBank.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,12 +22,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetEnabled(cl.config.log);
-    auto platform = engine::CreatePlatform(cl.config);
+    SoundBank::StartSynthesis();  // beside the window and GL start-up, off the first frame's path
+    std::string why;
+    auto platform = engine::CreatePlatform(cl.config, &why);
     if (!platform) {
-        std::fprintf(stderr, "nailsalon: no window could be opened; try --headless\n");
+        std::fprintf(stderr, "nailsalon: %s\n", why.c_str());
         return 1;
     }
     engine::Runtime runtime(cl.config, std::move(platform));
     game::Boot(runtime);
-    return runtime.Run();
+    const int code = runtime.Run();  // the save is written when Run returns
+    engine::Process::MarkExiting();  // so the tear-down below does not wait for threads
+    return code;
 }

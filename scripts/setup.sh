@@ -9,6 +9,7 @@ PACKAGES=(
   libfontconfig-dev fonts-quicksand fonts-noto-cjk fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libgles2
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  python3 clang
 )
 
 missing=()

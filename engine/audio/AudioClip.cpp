@@ -1,7 +1,14 @@
 #include "engine/audio/AudioClip.h"
 
+#ifndef __EMSCRIPTEN__
+#include <SDL.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -29,6 +36,59 @@ std::shared_ptr<AudioClip> AudioClip::FromStereo(std::string name, std::span<con
 
 std::shared_ptr<AudioClip> AudioClip::FromMono(std::string name, std::span<const float> mono, int sampleRate) {
     return FromStereo(std::move(name), mono, mono, sampleRate);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::ConvertedTo(int rate) const {
+    if (sampleRate == rate && channels == 2) return shared_from_this();
+#ifdef __EMSCRIPTEN__
+    // The page has no SDL: linear resampling to stereo at `rate`.
+    if (channels < 1 || channels > 2 || sampleRate <= 0 || rate <= 0) {
+        Log::Write("Audio: clip \"" + name + "\" cannot be converted (unsupported format)");
+        return nullptr;
+    }
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    const double step = static_cast<double>(sampleRate) / rate;
+    const size_t outFrames = frames ? static_cast<size_t>(static_cast<double>(frames - 1) / step) + 1 : 0;
+    auto out = std::make_shared<AudioClip>();
+    out->name = name;
+    out->sampleRate = rate;
+    out->channels = 2;
+    out->samples.resize(outFrames * 2);
+    for (size_t i = 0; i < outFrames; ++i) {
+        const double at = static_cast<double>(i) * step;
+        const size_t a = static_cast<size_t>(at), b = std::min(a + 1, frames - 1);
+        const double t = at - static_cast<double>(a);
+        for (size_t c = 0; c < 2; ++c) {
+            const size_t sc = std::min(c, static_cast<size_t>(channels - 1));
+            const double va = samples[a * static_cast<size_t>(channels) + sc];
+            const double vb = samples[b * static_cast<size_t>(channels) + sc];
+            out->samples[i * 2 + c] = static_cast<int16_t>(std::lround(va + (vb - va) * t));
+        }
+    }
+    return out;
+#else
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate, AUDIO_S16SYS, 2, rate) < 0) {
+        Log::Write("Audio: clip \"" + name + "\" cannot be converted (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    const size_t length = samples.size() * sizeof(int16_t);
+    std::vector<uint8_t> buffer(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
+    std::memcpy(buffer.data(), samples.data(), length);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(length);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        Log::Write("Audio: clip \"" + name + "\" cannot be converted (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    auto out = std::make_shared<AudioClip>();
+    out->name = name;
+    out->sampleRate = rate;
+    out->channels = 2;
+    out->samples.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t));
+    std::memcpy(out->samples.data(), buffer.data(), out->samples.size() * sizeof(int16_t));
+    return out;
+#endif
 }
 
 }  // namespace engine

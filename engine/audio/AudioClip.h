@@ -11,11 +11,14 @@
 
 namespace engine {
 
-struct AudioClip {
+struct AudioClip : std::enable_shared_from_this<AudioClip> {
     std::string name;              // for log lines
     int sampleRate = 44100;        // frames per second
     int channels = 2;              // 1 mono, 2 stereo (interleaved)
     std::vector<int16_t> samples;  // interleaved PCM
+    // This clip already converted to the mixer's form (ConvertedTo), made ahead of time off the
+    // main thread; the device uses it instead of converting at the first play. May stay empty.
+    std::shared_ptr<const AudioClip> prepared;
 
     // Number of frames (samples per channel).
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
@@ -25,6 +28,10 @@ struct AudioClip {
     // A stereo clip from two float channels in [-1, 1] (clamped); the shorter one is padded with silence.
     static std::shared_ptr<AudioClip> FromStereo(std::string name, std::span<const float> left,
                                                  std::span<const float> right, int sampleRate = 44100);
+    // This clip as 16-bit stereo at `sampleRate` (SDL's resampler), for the mixer: the same
+    // bytes when it already is, nullptr (and a log line) when it cannot be converted. Safe on
+    // any thread: it needs no audio device.
+    std::shared_ptr<const AudioClip> ConvertedTo(int sampleRate) const;
     // A stereo clip with the same float signal on both sides.
     static std::shared_ptr<AudioClip> FromMono(std::string name, std::span<const float> mono, int sampleRate = 44100);
 };

@@ -1,8 +1,123 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Runtime.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser has no SDL_mixer: the few mixer calls this file makes are answered here by
+// emscripten's OpenAL, which plays through Web Audio (one source per channel, one buffer per
+// clip). The page resumes the audio context on the first touch, as browsers require.
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+namespace {
+using Uint8 = uint8_t;
+using Uint32 = uint32_t;
+constexpr int AUDIO_S16SYS = 0x8010, SDL_INIT_AUDIO = 0x10, MIX_MAX_VOLUME = 128;
+ALCdevice* gAlDevice = nullptr;
+ALCcontext* gAlContext = nullptr;
+std::vector<ALuint> gAlSources;
+const char* SDL_GetError() { return "Web Audio is not available in this browser"; }
+const char* Mix_GetError() { return SDL_GetError(); }
+const char* SDL_getenv(const char*) { return nullptr; }
+int SDL_setenv(const char*, const char*, int) { return 0; }
+int SDL_InitSubSystem(int) { return 0; }
+void SDL_QuitSubSystem(int) {}
+const char* SDL_GetCurrentAudioDriver() { return "Web Audio"; }
+int Mix_OpenAudioDevice(int, int, int, int, const char*, int) {
+    gAlDevice = alcOpenDevice(nullptr);
+    if (!gAlDevice) return -1;
+    gAlContext = alcCreateContext(gAlDevice, nullptr);
+    if (!gAlContext || !alcMakeContextCurrent(gAlContext)) return -1;
+    return 0;
+}
+int Mix_AllocateChannels(int n) {
+    gAlSources.assign(static_cast<size_t>(n), 0);
+    alGenSources(n, gAlSources.data());
+    return n;
+}
+void Mix_CloseAudio() {
+    if (!gAlSources.empty()) alDeleteSources(static_cast<ALsizei>(gAlSources.size()), gAlSources.data());
+    gAlSources.clear();
+    alcMakeContextCurrent(nullptr);
+    if (gAlContext) alcDestroyContext(gAlContext);
+    if (gAlDevice) alcCloseDevice(gAlDevice);
+    gAlContext = nullptr;
+    gAlDevice = nullptr;
+}
+ALuint Source(int channel) {
+    return channel >= 0 && channel < static_cast<int>(gAlSources.size()) ? gAlSources[static_cast<size_t>(channel)] : 0;
+}
+ALint State(int channel) {
+    ALint state = AL_STOPPED;
+    if (ALuint s = Source(channel)) alGetSourcei(s, AL_SOURCE_STATE, &state);
+    return state;
+}
+void SDL_PauseAudio(int) {}
+void SDL_LockAudio() {}
+void SDL_UnlockAudio() {}
+}  // namespace
+struct Mix_Chunk {
+    ALuint buffer = 0;
+};
+namespace {
+Mix_Chunk* Mix_QuickLoad_RAW(uint8_t* bytes, Uint32 length) {
+    auto* chunk = new Mix_Chunk;
+    alGenBuffers(1, &chunk->buffer);
+    alBufferData(chunk->buffer, AL_FORMAT_STEREO16, bytes, static_cast<ALsizei>(length), 44100);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &chunk->buffer);
+        delete chunk;
+        return nullptr;
+    }
+    return chunk;
+}
+void Mix_FreeChunk(Mix_Chunk* chunk) {
+    if (!chunk) return;
+    alDeleteBuffers(1, &chunk->buffer);
+    delete chunk;
+}
+int Mix_HaltChannel(int channel) {
+    if (channel < 0) {
+        for (ALuint s : gAlSources) alSourceStop(s);
+    } else if (ALuint s = Source(channel)) {
+        alSourceStop(s);
+    }
+    return 0;
+}
+int Mix_Volume(int channel, int volume) {
+    if (ALuint s = Source(channel)) alSourcef(s, AL_GAIN, static_cast<float>(volume) / MIX_MAX_VOLUME);
+    return volume;
+}
+int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    ALuint s = Source(channel);
+    if (!s || !chunk) return -1;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, static_cast<ALint>(chunk->buffer));
+    alSourcei(s, AL_LOOPING, loops < 0 ? AL_TRUE : AL_FALSE);
+    alSourcePlay(s);
+    return alGetError() == AL_NO_ERROR ? channel : -1;
+}
+int Mix_Playing(int channel) { return State(channel) == AL_PLAYING || State(channel) == AL_PAUSED; }
+int Mix_Paused(int channel) { return State(channel) == AL_PAUSED; }
+void Mix_Pause(int channel) {
+    if (channel < 0) {
+        for (int c = 0; c < static_cast<int>(gAlSources.size()); ++c) Mix_Pause(c);
+    } else if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) {
+        alSourcePause(s);
+    }
+}
+void Mix_Resume(int channel) {
+    if (ALuint s = Source(channel); s && State(channel) == AL_PAUSED) alSourcePlay(s);
+}
+}  // namespace
+#else
 #include <SDL.h>
 #include <SDL_mixer.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -17,10 +132,10 @@ namespace {
 bool gSilenceReported = false;  // the silent run is announced once per process
 }
 
-// A mixer chunk made from a clip; the clip (or its converted copy) owns the bytes.
+// A mixer chunk made from a clip; `source` (the clip itself or its converted copy) owns the bytes.
 struct AudioDevice::Chunk {
     std::shared_ptr<AudioClip> clip;
-    std::vector<uint8_t> converted;  // used when the clip's format differs from the mixer's
+    std::shared_ptr<const AudioClip> source;
     Mix_Chunk* chunk = nullptr;
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
@@ -56,6 +171,18 @@ AudioDevice::AudioDevice() {
 }
 
 AudioDevice::~AudioDevice() {
+    if (mOpen && Process::Exiting()) {
+        // Closing would wait for the mixer thread to wake (up to a buffer's length, ~50 ms);
+        // at process exit it is enough that it never touches a freed chunk again: pausing
+        // takes the device lock, so no mix is running once it returns.
+        Mix_HaltChannel(-1);
+        Mix_Pause(-1);
+        SDL_PauseAudio(1);
+        SDL_LockAudio();
+        SDL_UnlockAudio();
+        mChunks.clear();
+        return;
+    }
     if (mOpen) {
         Mix_HaltChannel(-1);
         mChunks.clear();
@@ -76,28 +203,12 @@ AudioDevice::Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip
         if (c->clip == clip) return c.get();
     auto made = std::make_unique<Chunk>();
     made->clip = clip;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(clip->samples.data());
-    size_t length = clip->samples.size() * sizeof(int16_t);
-    if (clip->sampleRate != mSettings.sampleRate || clip->channels != 2) {
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate, AUDIO_S16SYS,
-                              2, mSettings.sampleRate) < 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(length * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(made->converted.data(), bytes, length);
-        cvt.buf = made->converted.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            Log::Write("Audio: clip \"" + clip->name + "\" cannot be converted (" + SDL_GetError() + ")");
-            return nullptr;
-        }
-        made->converted.resize(static_cast<size_t>(cvt.len_cvt));
-        bytes = made->converted.data();
-        length = made->converted.size();
-    }
-    made->chunk = Mix_QuickLoad_RAW(const_cast<uint8_t*>(bytes), static_cast<Uint32>(length));
+    // In the mixer's form: made ahead when the clip was (see AudioClip::prepared), else now.
+    const bool ready = clip->prepared && clip->prepared->sampleRate == mSettings.sampleRate && clip->prepared->channels == 2;
+    made->source = ready ? clip->prepared : clip->ConvertedTo(mSettings.sampleRate);
+    if (!made->source) return nullptr;
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(made->source->samples.data()));
+    made->chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(made->source->samples.size() * sizeof(int16_t)));
     if (!made->chunk) {
         Log::Write("Audio: clip \"" + clip->name + "\" cannot be loaded (" + Mix_GetError() + ")");
         return nullptr;
@@ -123,15 +234,19 @@ void AudioDevice::Play(int channel, std::shared_ptr<AudioClip> clip, bool loop) 
     if (Chunk* chunk = ChunkFor(c.clip)) {
         Mix_HaltChannel(channel);
         Mix_Volume(channel, static_cast<int>(c.volume * MIX_MAX_VOLUME + 0.5f));
-        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0)
+        if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) {
             Log::Write("Audio: clip \"" + c.clip->name + "\" cannot be played (" + Mix_GetError() + ")");
+            c.active = false;
+        }
+    } else {
+        c.active = false;
     }
 }
 
 void AudioDevice::Pause(int channel) {
     if (!Valid(channel, "pause")) return;
     Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (!SilentPlaying(c) && !(mOpen && Mix_Playing(channel))) return;
+    if (!Sounding(c)) return;
     if (!c.paused) {
         c.paused = true;
         c.pausedAt = Time::SinceStart();
@@ -157,25 +272,25 @@ void AudioDevice::Stop(int channel) {
     if (mOpen) Mix_HaltChannel(channel);
 }
 
-bool AudioDevice::SilentPlaying(const Channel& c) const {
+bool AudioDevice::Sounding(const Channel& c) const {
     if (!c.active || !c.clip) return false;
     if (c.loop) return true;
     double at = c.paused ? c.pausedAt : Time::SinceStart();
     return at - c.startedAt < c.clip->Seconds();
 }
 
+// Both answers come from the channel's own state and game time, with or without a device: the
+// mixer thread's view lags the calls by up to a buffer, which no game rule should depend on.
 bool AudioDevice::IsPlaying(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) == 0;
-    return SilentPlaying(c) && !c.paused;
+    return Sounding(c) && !c.paused;
 }
 
 bool AudioDevice::IsPaused(int channel) const {
     if (channel < 0 || channel >= ChannelCount()) return false;
     const Channel& c = mChannels[static_cast<size_t>(channel)];
-    if (mOpen) return Mix_Playing(channel) != 0 && Mix_Paused(channel) != 0;
-    return c.paused && SilentPlaying(c);
+    return c.paused && Sounding(c);
 }
 
 void AudioDevice::SetVolume(int channel, float volume) {

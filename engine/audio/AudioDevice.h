@@ -1,7 +1,8 @@
 // The run's sound output: SDL2_mixer opened on first use, with a fixed set of channels that
 // the game's audio sources map onto one to one. When no device can be opened (no sound card,
-// CI), the run goes on silently: the log says so once, and each channel keeps its state by the
-// clip's length and game time, so "is it playing" still answers as it would with sound.
+// CI), the run goes on silently: the log says so once. Either way each channel keeps its own
+// state by the clip's length and game time, so "is it playing" answers the same with or without
+// sound and never depends on the mixer thread's timing.
 // Per run (engine::Single); closed when the run ends. Main thread only.
 #pragma once
 
@@ -73,7 +74,8 @@ private:
         int plays = 0;
     };
     bool Valid(int channel, const char* what) const;
-    bool SilentPlaying(const Channel& c) const;
+    // Started, not stopped, and (unless looping) not yet at its end by game time.
+    bool Sounding(const Channel& c) const;
     struct Chunk;
     Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip);
 

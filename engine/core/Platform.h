@@ -15,6 +15,7 @@ struct PlatformEvents {
     std::vector<PointerEvent> pointer;
     std::vector<bool> back;  // back key transitions: true down, false up
     bool quit = false;
+    int quitSignal = 0;  // the signal that asked to quit (SIGINT, SIGTERM), 0 for none
     int focus = 0;  // +1 gained, -1 lost, 0 unchanged
 };
 

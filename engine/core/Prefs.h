@@ -2,6 +2,10 @@
 // Changes are kept in memory and written by atomic replace (temp file, flush, rename) when
 // FlushIfDirty runs: the frame loop calls it once per frame and at exit, so a process killed
 // at any moment leaves the last or the previous complete file. Not for large data.
+// Nothing the player had is dropped without a copy: a file that cannot be read (unopenable, a
+// pipe or device, over 16 MB) is left alone and the run goes on in memory; values the store
+// cannot use (not a 32-bit integer nor a text) or bytes that are not UTF-8 get the file copied
+// aside before the store goes on with what it could read. Each case is reported on stderr.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,7 @@ public:
     // A store that lives only in memory (nothing is read or written).
     PrefStore();
     // A store backed by `file`: reads it now; a broken file is moved aside and the store starts empty.
+    // See the top of this header for files that are unreadable or partly unusable.
     explicit PrefStore(std::filesystem::path file);
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -42,20 +47,28 @@ public:
     const std::filesystem::path& File() const { return mFile; }
     // Where a broken file found at load was moved, if one was.
     const std::optional<std::filesystem::path>& MovedAsideTo() const { return mMovedAside; }
-    // False once writing failed (then the store carries on in memory and says so once in the log).
+    // Where the file as read was copied because some of it could not be used, if it was.
+    const std::optional<std::filesystem::path>& KeptCopy() const { return mKeptCopy; }
+    // False once writing failed or the file found at load could not be read (then the store
+    // carries on in memory, leaves the file alone and says so once).
     bool Writable() const { return mWritable; }
+    // Largest file the store reads; a bigger one is left alone.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
     // The whole content as the JSON text that would be written.
     std::string Serialize() const;
 
 private:
     void Load();
+    void LeaveAlone(const std::string& why);
+    bool KeepCopy(const std::string& text, const std::string& why);
     bool WriteFile();
 
     using Value = std::variant<int, std::string>;
     std::map<std::string, Value> mValues;
     std::filesystem::path mFile;
     std::optional<std::filesystem::path> mMovedAside;
+    std::optional<std::filesystem::path> mKeptCopy;
     bool mDirty = false;
     bool mWritable = true;
     int mWriteCount = 0;

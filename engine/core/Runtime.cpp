@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,9 +22,18 @@ constexpr double kMaxFrameTime = 0.1;  // a stall never runs more than this much
 
 Runtime* Runtime::Current() { return gCurrent; }
 
+// bench/startup.sh reads these marks: the wall-clock time, in nanoseconds since the epoch, of the
+// moment named, so the script can set them against the moment it started the process.
+void Runtime::Timing(const char* what) const {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "timing: %s %lld\n", what, static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+}
+
 Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
     : mConfig(std::move(config)), mPlatform(std::move(platform)) {
     gCurrent = this;
+    mTiming = std::getenv("NAILSALON_TIMING") != nullptr;
     Log::SetEnabled(mConfig.log);
     if (mConfig.seed) Random::Seed(*mConfig.seed);
 
@@ -45,8 +58,32 @@ Runtime::Runtime(RunConfig config, std::unique_ptr<Platform> platform)
     Time::SetFrame(0.0f, 0.0, 0);
     mScene = std::make_unique<Scene>();
     mScene->scheduler().SetClock(0.0, 0);
-    std::sort(mConfig.script.begin(), mConfig.script.end(),
-              [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at < b.at; });
+    std::stable_sort(mConfig.script.begin(), mConfig.script.end(),
+                     [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.at < b.at; });
+    if (!mConfig.recordInput.empty()) {
+        mInputLog = std::fopen(mConfig.recordInput.string().c_str(), "w");
+        if (!mInputLog) Log::Error("Runtime: cannot write the touches to " + mConfig.recordInput.string());
+        else std::fputs("# touches of a session: <seconds> press|move|release <x> <y> (fractions from the top left) or <seconds> back\n", mInputLog);
+    }
+}
+
+void Runtime::RecordInput(const PointerEvent* pointer, bool backReleased) {
+    const bool back = backReleased;
+    if (!mInputLog) return;
+    if (pointer) {
+        const char* kind = pointer->kind == PointerEvent::Kind::Press     ? "press"
+                           : pointer->kind == PointerEvent::Kind::Release ? "release"
+                                                                          : "move";
+        const ViewRect v = mPlatform->View();
+        // Seventeen digits give back the same double, so a replay lands on the same pixel and frame.
+        std::fprintf(mInputLog, "%.17g %s %.17g %.17g\n", mTime, kind, pointer->position.x / static_cast<double>(v.width),
+                     1.0 - pointer->position.y / static_cast<double>(v.height));
+    } else if (back) {
+        // The game acts on the key's release; a script's "back" releases 0.05 s after it, so the
+        // line is written that much earlier and the replayed release lands on this frame.
+        std::fprintf(mInputLog, "%.17g back\n", std::max(0.0, mTime - 0.05));
+    }
+    std::fflush(mInputLog);
 }
 
 Runtime::~Runtime() {
@@ -57,6 +94,8 @@ Runtime::~Runtime() {
     mScene->Clear(false);
     mScene->scheduler().Clear();
     mPrefs->FlushIfDirty();
+    if (mInputLog) std::fclose(mInputLog);
+    mInputLog = nullptr;
     // Per-run singletons go while the GL context still exists (they may own GPU resources).
     Singletons::DestroyAll();
     mScene.reset();
@@ -93,12 +132,26 @@ void Runtime::LoadSceneNow(const std::string& name) {
     it->second();
 }
 
+void Runtime::DrawFrame() {
+    if (!mPlatform->HasGraphics() || !mConfig.render || mDrawnFrame == mFrame) return;
+    for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+    mDrawnFrame = mFrame;
+    ++mFramesDrawn;
+}
+
 bool Runtime::Capture(const std::filesystem::path& file) {
-    if (!captureFrame || !mPlatform->HasGraphics()) {
+    if (!captureFrame || !mPlatform->HasGraphics() || !mConfig.render) {
         Log::Error("Runtime: cannot write " + file.string() + ": nothing is drawn in this run");
         return false;
     }
-    return captureFrame(file);
+    DrawFrame();
+    if (captureFrame(file)) return true;
+    std::error_code ec;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const std::string why = !std::filesystem::is_directory(folder, ec) ? "there is no folder " + folder.string()
+                                                                        : "the file cannot be written there";
+    Log::Error("Runtime: cannot write the screenshot " + file.string() + ": " + why);
+    return false;
 }
 
 bool Runtime::Step() {
@@ -109,6 +162,14 @@ bool Runtime::Step() {
     PlatformEvents ev;
     mPlatform->Poll(ev);
     if (ev.quit) mQuit = true;
+    if (ev.quitSignal && !mQuitSignal) {
+        mQuitSignal = ev.quitSignal;
+        mExitCode = 128 + ev.quitSignal;
+    }
+    if (ev.focus == 0 && !mQueuedFocus.empty()) {
+        ev.focus = mQueuedFocus.front() ? 1 : -1;
+        mQueuedFocus.erase(mQueuedFocus.begin());
+    }
     if (ev.focus != 0) {
         bool focused = ev.focus > 0;
         if (mPaused == focused) {
@@ -127,6 +188,7 @@ bool Runtime::Step() {
         // Unfocused: nothing advances; the same frame is drawn again so the window keeps showing it.
         if (mPlatform->HasGraphics() && mConfig.render) {
             for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
+            ++mFramesDrawn;
             mPlatform->Present();
         }
         return !mQuit;
@@ -139,20 +201,21 @@ bool Runtime::Step() {
 
     InputState& in = Input::State();
     in.BeginFrame();
-    for (auto& e : ev.pointer) in.Apply(e);
-    for (bool b : ev.back) in.ApplyBack(b);
-    for (auto& e : mQueuedPointer) in.Apply(e);
-    for (bool b : mQueuedBack) in.ApplyBack(b);
+    for (auto& e : ev.pointer) in.Apply(e), RecordInput(&e, false);
+    for (bool b : ev.back) in.ApplyBack(b), RecordInput(nullptr, !b);
+    for (auto& e : mQueuedPointer) in.Apply(e), RecordInput(&e, false);
+    for (bool b : mQueuedBack) in.ApplyBack(b), RecordInput(nullptr, !b);
     mQueuedPointer.clear();
     mQueuedBack.clear();
     while (mScriptIndex < mConfig.script.size() && mConfig.script[mScriptIndex].at <= mTime + 1e-9) {
         const ScriptedEvent& s = mConfig.script[mScriptIndex++];
+        PointerEvent pe{PointerEvent::Kind::Press, s.position};
         switch (s.kind) {
-            case ScriptedEvent::Kind::Press: in.Apply({PointerEvent::Kind::Press, s.position}); break;
-            case ScriptedEvent::Kind::Move: in.Apply({PointerEvent::Kind::Move, s.position}); break;
-            case ScriptedEvent::Kind::Release: in.Apply({PointerEvent::Kind::Release, s.position}); break;
+            case ScriptedEvent::Kind::Press: in.Apply(pe); RecordInput(&pe, false); break;
+            case ScriptedEvent::Kind::Move: pe.kind = PointerEvent::Kind::Move; in.Apply(pe); RecordInput(&pe, false); break;
+            case ScriptedEvent::Kind::Release: pe.kind = PointerEvent::Kind::Release; in.Apply(pe); RecordInput(&pe, false); break;
             case ScriptedEvent::Kind::BackDown: in.ApplyBack(true); break;
-            case ScriptedEvent::Kind::BackUp: in.ApplyBack(false); break;
+            case ScriptedEvent::Kind::BackUp: in.ApplyBack(false); RecordInput(nullptr, true); break;
         }
     }
 
@@ -177,17 +240,24 @@ bool Runtime::Step() {
     mScene->RunLateUpdate();
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnLateUpdate();
 
-    if (mPlatform->HasGraphics() && mConfig.render) {
-        for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnRender();
-    }
+    // Drawing: every frame in a window; a headless run of the app draws only the frames it
+    // captures, since nobody sees the others (all game work above ran regardless).
+    if (!(mPlatform->Headless() && mConfig.drawOnlyCaptures)) DrawFrame();
     for (auto& shot : mConfig.screenshots) {
         if (!shot.done && mTime + 1e-9 >= shot.at) {
             shot.done = true;
-            if (Capture(shot.file)) Log::Write("Runtime: wrote " + shot.file.string());
-            else mExitCode = 1;
+            if (Capture(shot.file)) {
+                std::printf("%s\n", shot.file.string().c_str());
+                std::fflush(stdout);
+            } else if (mExitCode == 0) {
+                mExitCode = 1;
+            }
         }
     }
-    if (mPlatform->HasGraphics() && mConfig.render) mPlatform->Present();
+    if (mDrawnFrame == mFrame) {
+        mPlatform->Present();
+        if (mTiming && mFramesDrawn == 1) Timing("first-frame");
+    }
 
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEndOfFrame();
     mScene->RunEndOfFrame();
@@ -211,16 +281,28 @@ int Runtime::Run() {
         if (!shot.done) {
             Log::Error("Runtime: the run ended before " + std::to_string(shot.at) + " s; " + shot.file.string() +
                        " was not written");
-            mExitCode = 1;
+            if (mExitCode == 0) mExitCode = 1;
         }
     }
     if (!mQuittingRaised) {
         mQuittingRaised = true;
         Quitting.Raise();
     }
-    mPrefs->FlushIfDirty();
+    const bool saved = mPrefs->FlushIfDirty();
+    if (mTiming) Timing("run-end");
+    if (mQuitSignal)
+        Log::Error("Runtime: ended by signal " + std::to_string(mQuitSignal) + " (" + strsignal(mQuitSignal) + ")" +
+                   (saved ? "; progress saved" : "; progress could not be saved"));
     return mExitCode;
 }
+
+namespace Process {
+namespace {
+bool gExiting = false;
+}
+void MarkExiting() { gExiting = true; }
+bool Exiting() { return gExiting; }
+}  // namespace Process
 
 namespace SceneManager {
 void LoadScene(const std::string& name) {

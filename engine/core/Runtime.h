@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,6 +39,11 @@ struct ScreenshotRequest {
     bool done = false;
 };
 
+// How much the renderer spends per frame. Default: the finished look, with the shadow map sized
+// to the view; Low: a small shadow map and no multisampling, for slow machines; High: the
+// largest shadow map whatever the view.
+enum class GraphicsQuality { Default, Low, High };
+
 // How one run is set up. Zero values mean defaults.
 struct RunConfig {
     bool headless = false;
@@ -45,7 +51,10 @@ struct RunConfig {
     double frameTime = 1.0 / 60.0;    // headless: game seconds per frame
     int64_t maxFrames = -1;           // stop after this many frames (-1: no limit)
     double maxSeconds = -1.0;         // stop after this many game seconds (-1: no limit)
-    bool render = true;               // headless: make a GL context and draw every frame
+    bool render = true;               // headless: make a GL context so frames can be drawn
+    bool drawOnlyCaptures = false;    // headless: draw only frames a screenshot captures (the app's runs)
+    bool handleSignals = false;       // headless: SIGINT and SIGTERM end the run cleanly (the app's runs)
+    GraphicsQuality quality = GraphicsQuality::Default;  // --quality low|high
     std::filesystem::path dataDir;    // the user's data folder; empty: in-memory preferences
     bool log = false;                 // print the log
     std::optional<uint64_t> seed;     // fixes the random source
@@ -53,6 +62,7 @@ struct RunConfig {
     std::vector<ScreenshotRequest> screenshots;
     std::vector<std::string> gameArgs;  // options for the game's own services (e.g. ad behaviour)
     std::string firstScene;             // scene loaded before the first frame
+    std::filesystem::path recordInput;  // when set, every touch and back key is written here as a touch script
 };
 
 // An engine layer that runs every frame (renderer, interface, tweens, camera rig, physics).
@@ -79,7 +89,8 @@ public:
 
     // Runs one frame. Returns false once the run should end (quit asked or a limit reached).
     bool Step();
-    // Runs frames until the end; returns the process exit code (0, or 1 when a screenshot failed).
+    // Runs frames until the end; returns the process exit code (0; 1 when a screenshot failed;
+    // 128 + the signal number when SIGINT or SIGTERM ended a headless run).
     int Run();
 
     Scene& scene() { return *mScene; }
@@ -115,11 +126,19 @@ public:
     // Input for tests and tools: applied at the start of the next frame.
     void QueuePointer(PointerEvent e) { mQueuedPointer.push_back(e); }
     void QueueBack(bool down) { mQueuedBack.push_back(down); }
+    // As if the window lost (false) or gained (true) focus; one queued change is applied per frame,
+    // so a loss followed by a gain pauses the game for a frame.
+    void QueueFocus(bool focused) { mQueuedFocus.push_back(focused); }
 
     // How to write a picture of the game view (set by the renderer).
     std::function<bool(const std::filesystem::path&)> captureFrame;
-    // Writes a picture of the last drawn frame now; false when nothing can be drawn.
+    // Writes a picture of this frame now, drawing it first if it was not drawn; false (and the
+    // reason on stderr) when nothing can be drawn or the file cannot be written.
     bool Capture(const std::filesystem::path& file);
+    // Draws this frame now unless it was drawn already (runs that draw only captured frames).
+    void DrawFrame();
+    // Number of frames drawn so far.
+    uint64_t framesDrawn() const { return mFramesDrawn; }
 
     // Raised when the window gains (true) or loses (false) focus; the game pauses while unfocused.
     Event<bool> FocusChanged;
@@ -141,16 +160,32 @@ private:
     std::optional<std::string> mPendingScene;
     std::vector<PointerEvent> mQueuedPointer;
     std::vector<bool> mQueuedBack;
+    std::vector<bool> mQueuedFocus;
+    FILE* mInputLog = nullptr;  // --record-input
+    void RecordInput(const PointerEvent* pointer, bool back);
     size_t mScriptIndex = 0;
     double mTime = 0.0;
     double mFixedAccumulator = 0.0;
     double mLastReal = -1.0;
     uint64_t mFrame = 0;
+    uint64_t mDrawnFrame = UINT64_MAX;  // the frame number last drawn
+    uint64_t mFramesDrawn = 0;
     bool mPaused = false;
     bool mQuit = false;
     bool mQuittingRaised = false;
     int mExitCode = 0;
+    int mQuitSignal = 0;
+    bool mTiming = false;  // NAILSALON_TIMING set: print start-up and exit marks for bench/startup.sh
+    void Timing(const char* what) const;
 };
+
+// The process is about to end: what the operating system frees at exit anyway (the audio
+// thread, the GL context and its driver threads) is let go without waiting for it. The app
+// marks this after the last frame; tests that make many runs in one process never do.
+namespace Process {
+void MarkExiting();
+bool Exiting();
+}  // namespace Process
 
 namespace SceneManager {
 // Loads a scene by name at the end of this frame.

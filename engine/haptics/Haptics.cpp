@@ -1,6 +1,10 @@
 #include "engine/haptics/Haptics.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +19,9 @@ Haptics::Haptics() {
     // Only a windowed run looks for gamepads: headless runs and tests stay off the device layer.
     Runtime* rt = Runtime::Current();
     mUsePads = rt && !rt->platform().Headless();
+#ifdef __EMSCRIPTEN__
+    // In the browser, impulses go to the phone's vibration (where the browser offers it).
+#else
     if (mUsePads) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
             mSdlInit = true;
@@ -24,13 +31,20 @@ Haptics::Haptics() {
             mUsePads = false;
         }
     }
+#endif
 }
 
 Haptics::~Haptics() {
     CloseGamepad();
+#ifndef __EMSCRIPTEN__
     if (mSdlInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+#endif
 }
 
+#ifdef __EMSCRIPTEN__
+void Haptics::CloseGamepad() { mPad = nullptr; }
+void Haptics::FindGamepad() {}
+#else
 void Haptics::CloseGamepad() {
     if (mPad) SDL_GameControllerClose(static_cast<SDL_GameController*>(mPad));
     mPad = nullptr;
@@ -50,6 +64,7 @@ void Haptics::FindGamepad() {
         SDL_GameControllerClose(pad);
     }
 }
+#endif
 
 void Haptics::Impulse(HapticImpact impact) {
     ++mCounts[static_cast<size_t>(impact)];
@@ -57,6 +72,11 @@ void Haptics::Impulse(HapticImpact impact) {
     while (mRecent.size() > mSettings.historySize) mRecent.pop_front();
 
     if (!mUsePads) return;
+#ifdef __EMSCRIPTEN__
+    uint32_t webMs = impact == HapticImpact::Heavy ? mSettings.heavyMs
+                     : impact == HapticImpact::Medium ? mSettings.mediumMs : mSettings.lightMs;
+    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, webMs);
+#else
     if (mPad && !SDL_GameControllerGetAttached(static_cast<SDL_GameController*>(mPad))) CloseGamepad();
     if (!mPad && static_cast<double>(SDL_GetTicks64()) / 1000.0 - mLastScan >= mSettings.gamepadScanSeconds) FindGamepad();
     if (!mPad) return;
@@ -71,6 +91,7 @@ void Haptics::Impulse(HapticImpact impact) {
     if (SDL_GameControllerRumble(static_cast<SDL_GameController*>(mPad), low, level, ms) != 0) {
         Log::Write(std::string("Haptics: the gamepad refused the impulse (") + SDL_GetError() + ")");
     }
+#endif
 }
 
 void Haptics::ResetCounts() {

@@ -1,6 +1,7 @@
 #include "engine/platform/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -9,13 +10,32 @@
 namespace engine {
 
 namespace {
+// A finite number: "nan", "inf" and the like are refused, as is anything after the number.
 bool ToDouble(const std::string& s, double& out) {
     try {
         size_t used = 0;
         out = std::stod(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
+    }
+}
+bool IsFraction(double v) { return v >= 0.0 && v <= 1.0; }
+// A language tag as the platform gives them: "en", "ja", "zh-Hans", "pt_BR" (letters and digits
+// in parts of 1 to 8, the first of 2 or 3 letters).
+bool IsLanguageTag(const std::string& s) {
+    size_t start = 0;
+    for (int part = 0;; ++part) {
+        size_t end = s.find_first_of("-_", start);
+        std::string p = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (p.empty() || p.size() > 8) return false;
+        for (char ch : p) {
+            const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+            if (!letter && !(part > 0 && ch >= '0' && ch <= '9')) return false;
+        }
+        if (part == 0 && (p.size() < 2 || p.size() > 3)) return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
     }
 }
 bool ToInt(const std::string& s, int64_t& out) {
@@ -28,6 +48,7 @@ std::string Usage() {
     return "usage: nailsalon [options]\n"
            "  --headless            run without a window (fixed frame time)\n"
            "  --no-render           headless: draw nothing (fastest)\n"
+           "  --draw-every-frame    headless: draw every frame, as a window does (else only captured ones)\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --frames N            stop after N frames\n"
            "  --frame-time S        headless: game seconds per frame (default 0.016667)\n"
@@ -41,8 +62,15 @@ std::string Usage() {
            "  --seed N              fix the random source\n"
            "  --ads MODE            rewarded videos: instant (default), video, decline, unavailable\n"
            "  --language CODE       override the device language (en, ja, zh-Hans, ...)\n"
+           "  --quality low|high    graphics for slow machines (low: small shadow map, no multisampling)\n"
+           "                        or the largest shadow map (high); default: sized to the view\n"
+           "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
+           "  --autoplay-design D   with --autoplay: always take design D (stencil, charms, painting, marble)\n"
+           "  --hub-tour            with --autoplay: first visit every hub screen once\n"
+           "  --monkey              random touches, flicks, long holds, back keys and focus changes\n"
+           "  --record-input FILE   write every touch and back key of the session as a touch script\n"
            "  --log                 print the game's log\n"
            "  --help                show this text\n";
 }
@@ -59,7 +87,7 @@ std::vector<ScriptedEvent> ParseScript(const std::string& text, int viewWidth, i
         std::string t, kind;
         if (!(ls >> t)) continue;
         ScriptedEvent e;
-        if (!ToDouble(t, e.at) || !(ls >> kind)) {
+        if (!ToDouble(t, e.at) || e.at < 0 || !(ls >> kind)) {
             error = "script line " + std::to_string(lineNo) + ": expected \"<seconds> <event> ...\"";
             return {};
         }
@@ -76,6 +104,10 @@ std::vector<ScriptedEvent> ParseScript(const std::string& text, int viewWidth, i
         std::string xs, ys;
         if (!(ls >> xs >> ys) || !ToDouble(xs, x) || !ToDouble(ys, y)) {
             error = "script line " + std::to_string(lineNo) + ": expected x and y after \"" + kind + "\"";
+            return {};
+        }
+        if (!IsFraction(x) || !IsFraction(y)) {
+            error = "script line " + std::to_string(lineNo) + ": x and y are fractions of the view, from 0 to 1";
             return {};
         }
         if (kind == "press") e.kind = ScriptedEvent::Kind::Press;
@@ -95,6 +127,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     RunConfig& c = cl.config;
     std::string scriptFile;
+    bool drawEveryFrame = false;
     struct Tap { double at, x, y; };
     std::vector<Tap> taps;
     auto fail = [&](std::string msg) {
@@ -115,6 +148,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             c.headless = true;
         } else if (a == "--no-render") {
             c.render = false;
+        } else if (a == "--draw-every-frame") {
+            drawEveryFrame = true;
         } else if (a == "--log") {
             c.log = true;
         } else if (a == "--seconds") {
@@ -139,6 +174,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             std::string s1, s2, s3;
             if (!value(s1) || !value(s2) || !value(s3) || !ToDouble(s1, t.at) || !ToDouble(s2, t.x) || !ToDouble(s3, t.y))
                 return fail("--tap needs seconds and x and y fractions");
+            if (t.at < 0 || !IsFraction(t.x) || !IsFraction(t.y))
+                return fail("--tap needs seconds from 0 and x and y fractions from 0 to 1");
             taps.push_back(t);
         } else if (a == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
@@ -159,20 +196,41 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (v != "instant" && v != "video" && v != "decline" && v != "unavailable"))
                 return fail("--ads needs one of: instant, video, decline, unavailable");
             c.gameArgs.push_back("ads=" + v);
+        } else if (a == "--quality") {
+            if (!value(v) || (v != "low" && v != "high")) return fail("--quality needs low or high");
+            c.quality = v == "low" ? GraphicsQuality::Low : GraphicsQuality::High;
+        } else if (a == "--fluid") {
+            if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
+            c.gameArgs.push_back("fluid=" + v);
         } else if (a == "--autoplay") {
             c.gameArgs.push_back("autoplay");
+        } else if (a == "--autoplay-design") {
+            if (!value(v) || (v != "stencil" && v != "charms" && v != "painting" && v != "marble"))
+                return fail("--autoplay-design needs one of: stencil, charms, painting, marble");
+            c.gameArgs.push_back("autoplay-design=" + v);
+        } else if (a == "--hub-tour") {
+            c.gameArgs.push_back("autoplay-hub-tour");
         } else if (a == "--levels") {
             int64_t levels = 0;
             if (!value(v) || !ToInt(v, levels) || levels < 1 || levels > 1000000) return fail("--levels needs a whole number of levels");
             c.gameArgs.push_back("levels=" + std::to_string(levels));
+        } else if (a == "--monkey") {
+            c.gameArgs.push_back("monkey");
+        } else if (a == "--record-input") {
+            if (!value(v) || v.empty()) return fail("--record-input needs a file name");
+            c.recordInput = v;
         } else if (a == "--language") {
-            if (!value(v) || v.empty()) return fail("--language needs a language code");
+            if (!value(v) || !IsLanguageTag(v)) return fail("--language needs a language code such as en, ja or zh-Hans");
             c.gameArgs.push_back("language=" + v);
         } else {
             return fail("unknown option \"" + a + "\"");
         }
     }
     if (c.dataDir.empty()) c.dataDir = DefaultDataDir();
+    // A run of the app behaves like a command: SIGINT and SIGTERM end it with the save written,
+    // and headless it draws only the frames it writes out.
+    c.handleSignals = true;
+    c.drawOnlyCaptures = !drawEveryFrame;
     ViewRect view = FitPortrait(c.width, c.height);
     if (!scriptFile.empty()) {
         std::ifstream in(scriptFile);

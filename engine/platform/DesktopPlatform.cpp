@@ -1,8 +1,11 @@
 // The desktop backend: a resizable portrait window, vsync, mouse and touch merged into one
 // pointer (the first finger down is the pointer), Escape as the back key, focus loss reported.
 #include <SDL.h>
+#include <epoxy/gl.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -12,30 +15,70 @@ namespace engine {
 
 namespace {
 
+// SIGINT and SIGTERM of a headless run: the handler only notes the signal; the next frame's poll
+// turns it into a quit, so the run ends the way a closed window ends it (save written).
+volatile std::sig_atomic_t gQuitSignal = 0;
+extern "C" void NoteQuitSignal(int signo) { gQuitSignal = signo; }
+
+void InstallQuitSignals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = NoteQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int signo : {SIGINT, SIGTERM}) {
+        // A signal the caller set to be ignored (a shell does so for SIGINT of background jobs)
+        // stays ignored, as it would for any command.
+        struct sigaction old;
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &sa, nullptr);
+    }
+}
+
 class DesktopPlatform final : public Platform {
 public:
-    bool Open(const RunConfig& config) {
+    // Opens the window; on failure returns false with one line saying why in `why`.
+    bool Open(const RunConfig& config, std::string& why) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__linux__)
+        // Asked before SDL tries its drivers, which would print their own complaints first.
+        if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+            why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless";
+            return false;
+        }
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            Log::Error(std::string("Platform: cannot start video: ") + SDL_GetError());
+            why = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless";
+            return false;
+        }
+        // Without a display SDL may fall back to a driver that draws nowhere: a window nobody sees.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driverChosen && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            why = std::string("no display to open a window on (only SDL's \"") + driver +
+                  "\" video driver is available); use --headless, or set DISPLAY";
             return false;
         }
         mWindow = SDL_CreateWindow("Nail Salon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                    config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!mWindow) {
-            Log::Error(std::string("Platform: cannot open a window: ") + SDL_GetError());
+            why = std::string("cannot open a window (") + SDL_GetError() + "); use --headless";
             return false;
         }
         SDL_SetWindowMinimumSize(mWindow, 180, 320);
         mContext = sdl::CreateContext(mWindow, mGlVersion);
-        if (!mContext) return false;
+        if (!mContext) {
+            why = "no OpenGL 3.3 context for the window; use --headless";
+            return false;
+        }
         if (SDL_GL_SetSwapInterval(1) != 0) Log::Write("Platform: no vsync; frames are paced at 60 per second");
         mVsync = SDL_GL_GetSwapInterval() != 0;
         return true;
     }
 
     ~DesktopPlatform() override {
+        if (Process::Exiting()) return;  // the window and context go with the process
         if (mContext) SDL_GL_DeleteContext(mContext);
         if (mWindow) SDL_DestroyWindow(mWindow);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -147,6 +190,9 @@ private:
 class HeadlessPlatform final : public Platform {
 public:
     explicit HeadlessPlatform(const RunConfig& config) : mWidth(config.width), mHeight(config.height) {
+        // The run handles SIGINT and SIGTERM itself (SDL would turn them into events nobody polls).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (config.handleSignals) InstallQuitSignals();
         if (!config.render) return;
         if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -162,11 +208,21 @@ public:
         mContext = sdl::CreateContext(mWindow, mGlVersion);
     }
     ~HeadlessPlatform() override {
+        if (Process::Exiting()) return;  // the context's driver threads go with the process
         if (mContext) SDL_GL_DeleteContext(mContext);
         if (mWindow) SDL_DestroyWindow(mWindow);
         if (mVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    void Poll(PlatformEvents&) override {}
+    // Nothing is shown; when start-up is timed, a drawn frame counts once the GL has finished it.
+    void Present() override {
+        if (mContext && mFinishOnPresent) glFinish();
+    }
+    void Poll(PlatformEvents& out) override {
+        if (int signo = gQuitSignal) {
+            out.quit = true;
+            out.quitSignal = signo;
+        }
+    }
     bool HasGraphics() const override { return mContext != nullptr; }
     glm::ivec2 DrawableSize() const override { return {mWidth, mHeight}; }
     ViewRect View() const override { return FitPortrait(mWidth, mHeight); }
@@ -180,6 +236,7 @@ public:
 
 private:
     int mWidth, mHeight;
+    bool mFinishOnPresent = std::getenv("NAILSALON_TIMING") != nullptr;
     bool mVideo = false;
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
@@ -188,10 +245,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> CreatePlatform(const RunConfig& config) {
+std::unique_ptr<Platform> CreatePlatform(const RunConfig& config, std::string* why) {
     if (config.headless) return std::make_unique<HeadlessPlatform>(config);
     auto p = std::make_unique<DesktopPlatform>();
-    if (!p->Open(config)) return nullptr;
+    std::string reason;
+    if (!p->Open(config, reason)) {
+        if (why) *why = reason;
+        else Log::Error("Platform: " + reason);
+        return nullptr;
+    }
     return p;
 }
 

@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// The backend the configuration asks for. Returns nullptr (after logging why) when a window
-// was asked for and none can be opened.
-std::unique_ptr<Platform> CreatePlatform(const RunConfig& config);
+// The backend the configuration asks for. Returns nullptr when a window was asked for and none
+// can be opened (no display, no GL): one line saying why goes to `why`, or to stderr without it.
+// A headless backend with config.handleSignals ends the run at SIGINT or SIGTERM.
+std::unique_ptr<Platform> CreatePlatform(const RunConfig& config, std::string* why = nullptr);
 
 // The user's data folder: $XDG_DATA_HOME/nailsalon, else ~/.local/share/nailsalon.
 std::filesystem::path DefaultDataDir();

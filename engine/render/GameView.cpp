@@ -1,5 +1,7 @@
 #include "engine/render/GameView.h"
 
+#include "engine/core/Runtime.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -45,8 +47,11 @@ bool GameView::Ensure(int w, int h) {
 
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    // Try 4x multisampling first; fall back to a plain framebuffer if the driver refuses it.
-    for (int samples : {std::min(4, static_cast<int>(maxSamples)), 1}) {
+    // Try 4x multisampling first (none at low quality); fall back to a plain framebuffer if the
+    // driver refuses it.
+    Runtime* rt = Runtime::Current();
+    const int wanted = rt && rt->config().quality == GraphicsQuality::Low ? 1 : 4;
+    for (int samples : {std::min(wanted, static_cast<int>(maxSamples)), 1}) {
         if (samples < 1) continue;
         glGenFramebuffers(1, &mFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, mFbo);

@@ -23,7 +23,9 @@ uint64_t Current() {
     return gAlive;
 }
 
-bool Alive(uint64_t gen) { return gen != 0 && gen == gAlive; }
+// At process exit the context goes with the process: deleting its objects one by one first
+// would only make the exit wait.
+bool Alive(uint64_t gen) { return gen != 0 && gen == gAlive && !Process::Exiting(); }
 
 bool HasCompute() {
     Runtime* rt = Runtime::Current();

@@ -120,6 +120,7 @@ struct Renderer::Gpu {
     Material particlesAdditive{"Particles/Additive"};
     Material shadowCaster{"Hidden/ShadowCaster"};
     unsigned shadowTex = 0, shadowFbo = 0;
+    int shadowSize = 0;
     uint64_t context = 0;
     bool shadowFailed = false;
 
@@ -129,17 +130,22 @@ struct Renderer::Gpu {
         if (shadowTex) glDeleteTextures(1, &shadowTex);
     }
     // The shadow map's framebuffer, made on first use (false when it cannot be).
-    bool EnsureShadowMap() {
+    bool EnsureShadowMap(int size) {
         uint64_t ctx = gl::Current();
         if (!ctx) return false;
-        if (gl::Alive(context) && shadowFbo) return true;
+        if (gl::Alive(context) && shadowFbo && shadowSize == size) return true;
         if (gl::Alive(context) && shadowFailed) return false;
+        if (gl::Alive(context) && shadowFbo) {  // the view changed size: a map to match
+            glDeleteFramebuffers(1, &shadowFbo);
+            glDeleteTextures(1, &shadowTex);
+            shadowFbo = shadowTex = 0;
+        }
         context = ctx;
         shadowFailed = false;
+        shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Renderer::kShadowMapSize, Renderer::kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -195,7 +201,8 @@ void LightSpaceBox(const glm::mat4& lv, const Bounds& b, glm::vec3& lo, glm::vec
     }
 }
 
-bool FitShadow(const Camera& cam, const std::vector<DrawItem>& items, const glm::vec3& lightDir, ShadowFit& out) {
+bool FitShadow(const Camera& cam, const std::vector<DrawItem>& items, const glm::vec3& lightDir, int mapSize,
+               ShadowFit& out) {
     glm::vec3 f = glm::normalize(lightDir);
     glm::vec3 up = std::abs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     // GL convention: looks down -z along the light, so larger z is nearer the light.
@@ -246,7 +253,7 @@ bool FitShadow(const Camera& cam, const std::vector<DrawItem>& items, const glm:
 
     // Square texels, snapped to whole texels so shadows do not shimmer as the camera moves.
     float size = std::max(hi.x - lo.x, hi.y - lo.y) * 1.02f + 1e-4f;
-    out.texelWorld = size / Renderer::kShadowMapSize;
+    out.texelWorld = size / static_cast<float>(mapSize);
     glm::vec2 centre = glm::floor((lo + hi) * 0.5f / out.texelWorld) * out.texelWorld;
     float depth = std::max(zTop + zFar, 1e-3f);
     out.proj = glm::ortho(centre.x - size * 0.5f, centre.x + size * 0.5f, centre.y - size * 0.5f,
@@ -441,13 +448,14 @@ void Renderer::RenderShadows(Camera& camera, const std::vector<DrawItem>& items,
     frame.shadowStrength = 0.0f;
     Light* light = Light::main();
     if (!light || light->shadows == LightShadows::None || light->shadowStrength <= 0.0f) return;
+    const int mapSize = shadowMapSize();
     ShadowFit fit;
-    if (!FitShadow(camera, items, light->direction(), fit)) return;
+    if (!FitShadow(camera, items, light->direction(), mapSize, fit)) return;
     ShaderProgram* prog = detail::ProgramFor(mGpu->shadowCaster);
-    if (!prog || !mGpu->EnsureShadowMap()) return;
+    if (!prog || !mGpu->EnsureShadowMap(mapSize)) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, mGpu->shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, mapSize, mapSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -476,11 +484,28 @@ void Renderer::RenderShadows(Camera& camera, const std::vector<DrawItem>& items,
     frame.shadowMatrix = bias * fit.proj * fit.view;
     frame.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
     frame.shadowTexelWorld = fit.texelWorld;
-    frame.shadowTexel = 1.0f / kShadowMapSize;
+    frame.shadowTexel = 1.0f / static_cast<float>(mapSize);
+}
+
+int Renderer::ShadowMapSizeFor(GraphicsQuality quality, int viewWidth, int viewHeight) {
+    if (quality == GraphicsQuality::Low) return 512;
+    if (quality == GraphicsQuality::High) return kShadowMapSize;
+    int size = 1024;
+    while (size < std::max(viewWidth, viewHeight) && size < kShadowMapSize) size *= 2;
+    return size;
+}
+
+int Renderer::shadowMapSize() const {
+    const GraphicsQuality q = mRuntime ? mRuntime->config().quality : GraphicsQuality::Default;
+    const ViewRect v = mRuntime ? mRuntime->platform().View() : ViewRect{};
+    return ShadowMapSizeFor(q, v.width, v.height);
 }
 
 void Renderer::Present() {
     if (!mRuntime || !gl::Current()) return;
+    // A headless run's surface is never shown: screenshots read the game view itself, so the
+    // copy into the hidden window (and the driver's work to prepare that blit) is skipped.
+    if (mRuntime->platform().Headless()) return;
     mGameView.Present(mRuntime->platform().View(), mRuntime->platform().DrawableSize());
 }
 

@@ -50,8 +50,14 @@ public:
     Renderer();
     ~Renderer() override;
 
-    // Size of the key light's shadow map in texels.
+    // Largest size of the key light's shadow map in texels (GraphicsQuality::High).
     static constexpr int kShadowMapSize = 2048;
+    // The shadow map's size for a quality and a view: at the default quality the power of two
+    // that covers the view's longer side (1024 for 540 x 960), within 1024 .. kShadowMapSize;
+    // 512 at Low.
+    static int ShadowMapSizeFor(GraphicsQuality quality, int viewWidth, int viewHeight);
+    // The size used for this run's view.
+    int shadowMapSize() const;
 
     // What the last frame cost.
     struct FrameStats {

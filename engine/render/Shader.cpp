@@ -200,13 +200,17 @@ void ShaderProgram::SetTexture(std::string_view u, int unit, unsigned tex) const
 
 void ShaderProgram::BindImage(int unit, unsigned tex, unsigned format, unsigned access) {
     if (!gl::HasCompute()) return;
+#ifndef __EMSCRIPTEN__  // WebGL 2 has no image load/store
     glBindImageTexture(unit, tex, 0, GL_FALSE, 0, access, format);
+#endif
 }
 
 void ShaderProgram::Dispatch(int gx, int gy, int gz) const {
     if (!gl::HasCompute() || !gl::Alive(mContext) || gx <= 0 || gy <= 0 || gz <= 0) return;
+#ifndef __EMSCRIPTEN__  // WebGL 2 has no compute shaders
     glDispatchCompute(static_cast<GLuint>(gx), static_cast<GLuint>(gy), static_cast<GLuint>(gz));
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_FRAMEBUFFER_BARRIER_BIT);
+#endif
 }
 
 namespace Shaders {

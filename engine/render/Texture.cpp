@@ -329,4 +329,61 @@ std::vector<float> RenderTexture::ReadPixelsFloat() {
     return out;
 }
 
+std::vector<unsigned char> HalveRgba8(int width, int height, const unsigned char* rgba) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<unsigned char> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const unsigned char* a = rgba + (static_cast<size_t>(y0) * width + x0) * 4;
+            const unsigned char* b = rgba + (static_cast<size_t>(y0) * width + x1) * 4;
+            const unsigned char* c = rgba + (static_cast<size_t>(y1) * width + x0) * 4;
+            const unsigned char* d = rgba + (static_cast<size_t>(y1) * width + x1) * 4;
+            unsigned char* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int k = 0; k < 4; ++k) o[k] = static_cast<unsigned char>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+    return out;
+}
+
+void UploadRgba8(unsigned& id, int width, int height, const unsigned char* rgba, bool mipmaps) {
+    int levels = 1;
+    if (mipmaps)
+        for (int s = std::max(width, height); s > 1; s /= 2) ++levels;
+    // Storage for every level at once where the driver has it: with levels specified one by one,
+    // a software driver keeps them apart and copies them into one texture at first use.
+#ifdef __EMSCRIPTEN__
+    constexpr bool storage = true;  // WebGL 2 always has texture storage
+#else
+    static const bool storage = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+#endif
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (storage) {
+        GLint immutable = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        if (immutable) {  // its storage is fixed: a fresh texture for the new pixels
+            glDeleteTextures(1, &id);
+            glGenTextures(1, &id);
+            glBindTexture(GL_TEXTURE_2D, id);
+        }
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    std::vector<unsigned char> level;
+    const unsigned char* above = rgba;
+    int w = width, h = height;
+    for (int n = 1; n < levels; ++n) {
+        level = HalveRgba8(w, h, above);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        if (storage) glTexSubImage2D(GL_TEXTURE_2D, n, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        else glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above = level.data();
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 }  // namespace engine

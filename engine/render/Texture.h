@@ -146,4 +146,14 @@ private:
     bool mFailed = false;
 };
 
+// Uploads RGBA8 pixels (rows bottom first) to the texture `id`, bound to GL_TEXTURE_2D, as level
+// 0 and, with `mipmaps`, every smaller level down to 1 x 1, each the 2 x 2 average of the one
+// above (an odd last row or column is averaged with itself). Made on the CPU rather than by
+// glGenerateMipmap, which on a software driver compiles a GPU program at its first use, inside
+// the first frame. With fixed-size storage (GL 4.2) a texture uploaded again gets a new `id`
+// (bound in its place); set its sampling after the upload.
+void UploadRgba8(unsigned& id, int width, int height, const unsigned char* rgba, bool mipmaps);
+// The pixels of the next mip level of a `width` x `height` RGBA8 picture (the average above).
+std::vector<unsigned char> HalveRgba8(int width, int height, const unsigned char* rgba);
+
 }  // namespace engine

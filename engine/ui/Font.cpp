@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
@@ -9,8 +11,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
@@ -99,7 +106,13 @@ void ClearDirty(int index) {
 // Font
 // ---------------------------------------------------------------------------------------------
 struct Font::Impl {
-    std::vector<unsigned char> data;
+    // The font file, mapped rather than read: a CJK collection is about 20 MB, of which a run
+    // touches only the tables and glyphs it draws, so only those pages become resident.
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+    ~Impl() {
+        if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
+    }
     stbtt_fontinfo info{};
     float unitsToEm = 0.0f;  // font units to fractions of the em
     float atlasScale = 0.0f;  // font units to atlas pixels
@@ -109,21 +122,27 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int index) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Log::Write("Font: cannot open " + path);
         return nullptr;
     }
+    struct stat st {};
     auto impl = std::make_unique<Impl>();
-    std::streamsize size = in.tellg();
-    in.seekg(0);
-    impl->data.resize(static_cast<size_t>(std::max<std::streamsize>(size, 0)));
-    if (size <= 0 || !in.read(reinterpret_cast<char*>(impl->data.data()), size)) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        void* map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            impl->bytes = static_cast<const unsigned char*>(map);
+            impl->size = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    if (!impl->bytes) {
         Log::Write("Font: cannot read " + path);
         return nullptr;
     }
-    int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), index);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+    int offset = stbtt_GetFontOffsetForIndex(impl->bytes, index);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes, offset)) {
         Log::Write("Font: " + path + " (face " + std::to_string(index) + ") is not a font stb_truetype can read");
         return nullptr;
     }
@@ -358,6 +377,21 @@ std::optional<FontFile> Find(std::string_view family, bool bold) {
     if (auto it = memo.find(key); it != memo.end()) return it->second;
 
     std::optional<FontFile> result;
+#ifdef __EMSCRIPTEN__
+    // The page ships its fonts in /fonts, named after the family without spaces
+    // ("/fonts/NotoSansCJKJP-Bold.otf"); see web/subset_fonts.py.
+    std::string base = "/fonts/";
+    for (char ch : family)
+        if (ch != ' ') base += ch;
+    if (bold) base += "-Bold";
+    for (const char* ext : {".ttf", ".otf"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(base + ext, ec)) {
+            result = FontFile{base + ext, 0, std::string(family), bold};
+            break;
+        }
+    }
+#else
     if (FcInit()) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
@@ -386,6 +420,7 @@ std::optional<FontFile> Find(std::string_view family, bool bold) {
         }
         FcPatternDestroy(pat);
     }
+#endif
     memo.emplace(key, result);
     return result;
 }

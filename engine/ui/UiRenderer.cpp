@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 
@@ -14,7 +15,11 @@ namespace engine {
 namespace {
 
 // Desktop header; the body is kept to GLSL ES 3.00 so the browser build only swaps this line.
+#ifdef __EMSCRIPTEN__
+const char* kHeader = "#version 300 es\nprecision highp float;\n";
+#else
 const char* kHeader = "#version 330 core\nprecision highp float;\n";
+#endif
 
 const char* kVertex = R"(
 layout(location = 0) in vec2 a_position;
@@ -297,8 +302,7 @@ unsigned UiRenderer::TextureFor(const SpriteTexture* t) {
     glBindTexture(GL_TEXTURE_2D, e.id);
     if (e.version != t->version()) {
         const SpriteOptions& o = t->options();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        UploadRgba8(e.id, t->width(), t->height(), t->pixels().data(), o.mipmaps);
         GLint mag = o.smooth ? GL_LINEAR : GL_NEAREST;
         GLint min = o.mipmaps ? (o.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
@@ -306,7 +310,6 @@ unsigned UiRenderer::TextureFor(const SpriteTexture* t) {
         GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (o.mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         e.version = t->version();
     }
     return e.id;

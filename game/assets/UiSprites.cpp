@@ -141,6 +141,61 @@ std::shared_ptr<engine::Sprite> PaintIcon(Icon icon) {
             c.Fill(sdf::Star(m, 4, 58, 14, -90), Paint::Radial(kWhite, Hex("#fff2b0"), m, 58));
             break;
         }
+        case Icon::Lock: {
+            auto body = sdf::RoundBox(m + vec2(0, 16), {38, 32}, 10);
+            auto shackle = sdf::Subtract(sdf::Arc(m + vec2(0, -14), 24, 10, -90, 180), sdf::RoundBox(m + vec2(0, 20), {40, 30}, 2));
+            auto keyhole = sdf::Union(sdf::Circle(m + vec2(0, 10), 8), sdf::Capsule(m + vec2(0, 12), m + vec2(0, 28), 4));
+            c.Fill(sdf::Subtract(sdf::Union(body, sdf::Union(shackle, sdf::Capsule(m + vec2(-24, -14), m + vec2(-24, -4), 5))), keyhole),
+                   Paint::Solid(kWhite));
+            c.Fill(sdf::Capsule(m + vec2(24, -14), m + vec2(24, -4), 5), Paint::Solid(kWhite));
+            break;
+        }
+        case Icon::Music: {
+            auto notes = sdf::Union(sdf::Ellipse(m + vec2(-26, 30), {16, 12}), sdf::Ellipse(m + vec2(26, 20), {16, 12}));
+            auto stems = sdf::Union(sdf::Capsule(m + vec2(-12, 30), m + vec2(-12, -30), 5), sdf::Capsule(m + vec2(40, 20), m + vec2(40, -40), 5));
+            auto beam = sdf::Polygon({m + vec2(-16, -36), m + vec2(44, -48), m + vec2(44, -30), m + vec2(-16, -18)});
+            c.Fill(sdf::Union(notes, sdf::Union(stems, beam)), Paint::Solid(kWhite));
+            break;
+        }
+        case Icon::Speaker: {
+            auto box = sdf::RoundBox(m + vec2(-34, 0), {12, 16}, 4);
+            auto cone = sdf::Polygon({m + vec2(-30, -16), m + vec2(-4, -38), m + vec2(-4, 38), m + vec2(-30, 16)});
+            c.Fill(sdf::SmoothUnion(box, cone, 4), Paint::Solid(kWhite));
+            c.Fill(sdf::Arc(m + vec2(-2, 0), 22, 8, 45, 90), Paint::Solid(kWhite));
+            c.Fill(sdf::Arc(m + vec2(-2, 0), 40, 8, 45, 90), Paint::Solid(kWhite));
+            break;
+        }
+        case Icon::Vibrate: {
+            auto phone = sdf::Subtract(sdf::RoundBox(m, {24, 44}, 10), sdf::RoundBox(m + vec2(0, -4), {15, 30}, 3));
+            c.Fill(phone, Paint::Solid(kWhite));
+            for (float s : {-1.0f, 1.0f}) {
+                c.Fill(sdf::Capsule(m + vec2(s * 38, -20), m + vec2(s * 38, 20), 5), Paint::Solid(kWhite));
+                c.Fill(sdf::Capsule(m + vec2(s * 52, -10), m + vec2(s * 52, 10), 5), Paint::Solid(kWhite));
+            }
+            break;
+        }
+        case Icon::Save: {
+            auto arrow = sdf::Union(sdf::Capsule(m + vec2(0, -44), m + vec2(0, 10), 9),
+                                    sdf::Polygon({m + vec2(-26, -2), m + vec2(26, -2), m + vec2(0, 26)}));
+            auto tray = sdf::Union(sdf::Capsule(m + vec2(-40, 20), m + vec2(-40, 42), 8),
+                                   sdf::Union(sdf::Capsule(m + vec2(-40, 42), m + vec2(40, 42), 8), sdf::Capsule(m + vec2(40, 42), m + vec2(40, 20), 8)));
+            c.Fill(sdf::Union(arrow, tray), Paint::Solid(kWhite));
+            break;
+        }
+        case Icon::Shield: {
+            auto shield = sdf::SmoothUnion(sdf::RoundBox(m + vec2(0, -14), {40, 30}, 8),
+                                           sdf::Polygon({m + vec2(-40, -4), m + vec2(40, -4), m + vec2(0, 52)}), 6);
+            auto tick = sdf::Union(sdf::Capsule(m + vec2(-18, 0), m + vec2(-4, 14), 7), sdf::Capsule(m + vec2(-4, 14), m + vec2(20, -14), 7));
+            c.Fill(sdf::Subtract(shield, tick), Paint::Solid(kWhite));
+            break;
+        }
+        case Icon::Page: {
+            auto page = sdf::RoundBox(m, {36, 48}, 8);
+            art::Sdf lines = sdf::Capsule(m + vec2(-20, -24), m + vec2(20, -24), 4);
+            for (float y : {-8.0f, 8.0f, 24.0f}) lines = sdf::Union(lines, sdf::Capsule(m + vec2(-20, y), m + vec2(y > 20 ? 4.0f : 20.0f, y), 4));
+            c.Fill(sdf::Subtract(page, lines), Paint::Solid(kWhite));
+            break;
+        }
     }
     return c.ToSprite();
 }

@@ -25,10 +25,18 @@ enum class Icon {
     Close,       // a cross
     Heart,       // a small heart
     Sparkle,     // a four-point sparkle
+    Lock,        // a padlock
+    Music,       // a pair of music notes
+    Speaker,     // a speaker with sound waves (sound effects)
+    Vibrate,     // a phone with shake marks (haptics)
+    Save,        // an arrow down into a tray (save to the gallery)
+    Shield,      // a shield with a tick (privacy)
+    Page,        // a page with lines (terms of use)
 };
 
 // An icon, square, white-on-transparent where it is meant to be tinted (Salon, Tools, Collection,
-// Settings, Play, Check, Close) and in its own colours otherwise.
+// Settings, Play, Check, Close, Lock, Music, Speaker, Vibrate, Save, Shield, Page) and in its own
+// colours otherwise.
 std::shared_ptr<engine::Sprite> Get(Icon icon);
 
 // The white speech bubble with its tail pointing down-left (9:8).

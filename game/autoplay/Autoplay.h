@@ -93,13 +93,18 @@ public:
     // Raised with the summary line of each finished level (also printed).
     engine::Event<const std::string&> LevelFinished;
     int levelsFinished() const { return mLevelsFinished; }
+    // The closing line printed when the run ends: levels, game seconds, wall seconds and their ratio.
+    std::string SummaryLine() const;
     // The player whose gesture runs now ("" when idle), for logs and tests.
     std::string_view activePlayer() const { return mActive; }
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    void PrintSummary();
+
     void WatchLevel();
     void PlayStep();
 
@@ -120,19 +125,31 @@ private:
     int32_t mStars = 0;
     int32_t mPhases = 0;
     int mLevelsFinished = 0;
+    double mGameSecondsInLevels = 0.0;
+    double mWallStart = 0.0;
+    bool mSummaryPrinted = false;
     engine::Subscriptions mSubscriptions;
+    engine::Subscription mQuitting;
 };
 
 // How autoplay is set up from the game's options: "autoplay", "levels=N", and for tests and demos
-// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer).
+// "autoplay-vip=P" (the chance, 0 to 1, of taking a VIP guest's video offer) and
+// "autoplay-design=NAME" (the decoration design to choose whenever it is open). "monkey" sends
+// random touches instead; with "autoplay" too, the monkey plays for "monkey-seconds=S" (default
+// 30) and then autoplay takes over.
 struct AutoplaySettings {
     bool enabled = false;
+    bool monkey = false;
+    double monkeySeconds = 30.0;
     int levels = 0;       // 0: no limit
     double vipTakeChance = 0.75;
+    std::string design;  // "autoplay-design=stencil|charms|painting|marble": always that design
+    bool hubTour = false;  // "autoplay-hub-tour": first visit every hub screen once (HubTour.h)
     uint64_t seed = 1;
 
     static AutoplaySettings FromArgs(const std::vector<std::string>& gameArgs, uint64_t seed);
 };
 
-// Makes the autoplay object with every step's player.
+// Makes the autoplay object with every step's player (and the monkey, when asked; with both,
+// the driver waits until the monkey's time is over).
 AutoplayDriver& CreateAutoplay(const AutoplaySettings& settings);

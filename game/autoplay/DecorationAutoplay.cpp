@@ -4,6 +4,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progress/Progress.h"
 #include "game/nailart/Accessory.h"
@@ -42,14 +43,57 @@ Gesture SwipeDown() {
     const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
     return Gesture::Drag({{w * 0.5f, h * 0.62f}, {w * 0.52f, h * 0.32f}}, 30).Then(Gesture::Wait(6));
 }
+
+// True when a fading panel is open (its group shown and taking touches).
+bool PanelOpen(engine::Scene& scene, std::string_view path) {
+    engine::GameObject* panel = AutoplayView::Visible(scene, path);
+    auto* group = panel ? panel->GetComponent<engine::CanvasGroup>() : nullptr;
+    return group && group->blocksRaycasts && group->alpha > 0.9f;
+}
+
+// Strokes back and forth over the nail as a player colours it in: screen points of the nail's
+// outline from its base to its tip.
+Gesture Scribble(AutoplayContext& context, const StencilStepHandler& step) {
+    if (!step.nailModel) return Gesture::Wait(10);
+    const engine::Transform& nail = step.nailModel->transform();
+    std::vector<glm::vec2> path;
+    const int rows = 6;
+    for (int r = 0; r <= rows; ++r) {
+        const float z = 0.25f + 2.8f * static_cast<float>(r) / rows;
+        const float side = (r % 2 == 0 ? 1.0f : -1.0f) * (0.75f + 0.1f * static_cast<float>(context.Range(0, 2)));
+        if (auto p = AutoplayView::WorldPoint(nail.TransformPoint({side, 0.3f, z}))) path.push_back(*p);
+        if (auto p = AutoplayView::WorldPoint(nail.TransformPoint({-side, 0.3f, z}))) path.push_back(*p);
+    }
+    if (path.size() < 2) return Gesture::Wait(10);
+    return Gesture::Drag(path, 60).Then(Gesture::Wait(6));
+}
 }  // namespace
 
 std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
     engine::Scene& scene = context.scene;
     if (!AutoplayView::Visible(scene, "DesignPanel")) {
         mPatternPicked = false;
+        mStrokes = 0;
         return std::nullopt;
     }
+
+    // Free painting: a colour now and then, strokes over the nail, then done; then blend.
+    if (PanelOpen(scene, "DesignPanel/PaintColors")) {
+        auto* step = scene.FindObjectOfType<StencilStepHandler>();
+        if (mStrokes >= 3 || !step) {
+            mStrokes = 0;
+            if (auto done = AutoplayView::UiPoint(scene, "DesignPanel/PaintColors/btn_finish")) return Gesture::Tap(*done).Then(Gesture::Wait(20));
+            return std::nullopt;
+        }
+        ++mStrokes;
+        auto bottles = Entries(scene, "DesignPanel/PaintColors/ColorRow");
+        Gesture g;
+        if (!bottles.empty() && context.Chance(0.6))
+            if (auto at = PointOf(bottles[static_cast<size_t>(context.Range(0, static_cast<int>(bottles.size()) - 1))]))
+                g = Gesture::Tap(*at).Then(Gesture::Wait(8));
+        return g.Then(Scribble(context, *step));
+    }
+    if (PanelOpen(scene, "DesignPanel/BlurPanel")) return SwipeDown();
 
     // A charm waits beside the nail: drag it onto its spot.
     if (auto* step = scene.FindObjectOfType<StencilStepHandler>()) {
@@ -77,8 +121,21 @@ std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
     if (AutoplayView::Visible(scene, "DesignPanel/panel_choices")) {
         engine::GameObject* stencil = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/btn_stencil");
         engine::GameObject* charms = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/accessories_panle");
-        engine::GameObject* pick = stencil;
-        if (Clickable(charms) && (!stencil || !context.Chance(stencilChance))) pick = charms;
+        engine::GameObject* painting = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/freePaintingSlot");
+        engine::GameObject* marble = AutoplayView::Visible(scene, "DesignPanel/panel_choices/row/marblePaintSlot");
+        // Each open design about as often: stencil, charms, free painting, marble.
+        std::vector<engine::GameObject*> open;
+        for (engine::GameObject* d : {stencil, charms, painting, marble})
+            if (Clickable(d)) open.push_back(d);
+        if (open.empty()) return Gesture::Wait(5);
+        engine::GameObject* pick = open[static_cast<size_t>(context.Range(0, static_cast<int>(open.size()) - 1))];
+        const std::pair<const char*, engine::GameObject*> named[] = {
+            {"stencil", stencil}, {"charms", charms}, {"painting", painting}, {"marble", marble}};
+        for (const auto& [name, card] : named) {
+            if (design != name || !card) continue;
+            if (!Clickable(card)) return Gesture::Wait(5);  // its slot is still setting itself up
+            pick = card;
+        }
         if (auto at = PointOf(pick)) return Gesture::Tap(*at).Then(Gesture::Wait(20));
         return std::nullopt;
     }

@@ -1,18 +1,22 @@
-// Autoplay of the decoration phase's stencil and accessory designs: picks a design by the seed,
-// taps a pattern and a colour (or no colour), swipes the brush down the nail, peels the stencil,
-// and drags the charm from where it is shown onto its glowing spot.
+// Autoplay of the decoration phase: picks a design by the seed; for the stencil taps a pattern and
+// a colour (or no colour), swipes the brush down the nail and peels the stencil; for the charms
+// drags the charm from where it is shown onto its glowing spot; for free painting picks bottles,
+// strokes over the nail, taps done and swipes the blending brush along the nail.
 #pragma once
+
+#include <string>
 
 #include "game/autoplay/Autoplay.h"
 
 class DecorationAutoplay : public AutoplayPlayer {
 public:
-    // How often the stencil design is chosen over the charms when both are open.
-    double stencilChance = 0.5;
+    // A design to take whenever it is open ("stencil", "charms", "painting", "marble"); empty: by the seed.
+    std::string design;
 
     std::string_view name() const override { return "decoration"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
 
 private:
     bool mPatternPicked = false;
+    int mStrokes = 0;
 };

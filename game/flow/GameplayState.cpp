@@ -20,9 +20,13 @@ void SetActive(engine::GameObject* obj, bool active) {
     if (obj) obj->SetActive(active);
 }
 
+// Colours a model's skin: its own mesh, or that of its child "Hand".
 void Tint(engine::GameObject* obj, glm::vec4 color) {
     if (!obj) return;
-    if (auto* r = obj->GetComponent<engine::MeshRenderer>())
+    auto* r = obj->GetComponent<engine::MeshRenderer>();
+    if (!r)
+        if (engine::Transform* hand = obj->transform().Find("Hand")) r = hand->gameObject().GetComponent<engine::MeshRenderer>();
+    if (r)
         if (auto m = r->material()) m->SetColor("_Color", color);
 }
 }  // namespace

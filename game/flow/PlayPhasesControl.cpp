@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "game/nailart/MarblePaintingController.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/FillingState.h"
+#include "game/phases/PaintableController.h"
 #include "game/phases/PowderingState.h"
 #include "game/phases/SandingState.h"
 #include "game/progress/Progress.h"
@@ -63,6 +65,9 @@ void PlayPhasesControl::Awake() {
         {PlayPhase::Filling, go.GetComponent<FillingState>()},
         {PlayPhase::Polishing, go.GetComponent<PolishingState>()},
     });
+    // The free-painting and marble designs end the decoration phase through their own events.
+    mSubscriptions += PaintableController::StepFinished().Subscribe([this] { _OnPhaseFinished(); });
+    mSubscriptions += MarblePaintingController::MarblePaintingStepFinished.Subscribe([this] { _OnPhaseFinished(); });
 }
 
 void PlayPhasesControl::OnDestroy() { mSubscriptions.Clear(); }

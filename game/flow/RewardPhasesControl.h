@@ -1,21 +1,110 @@
-// The reward phases of a level: the screens after the last hands-on step. Until the reward screens
-// are built, entering this state ends the rewards at once, so a level still returns to the hub or
-// the salon with its record advanced.
+// The reward phases of one level: the celebration, the scoring screen, the item and tool unlocks,
+// the store popup, the tip jar, the spin wheel and the mini shop, played in that order through a
+// state machine over RewardPhase. Each phase's state shows its screen or skips itself from its
+// own OnEnter, so a run of skipped phases passes within one call. When the last phase ends the
+// control raises OnRewardsComplete, exactly once per entry.
+// GameplayState enters this state after the last play phase and leaves it by its next switch to
+// the play phases. The eight phase states live on the same object; the control adds any that are
+// missing when it wakes, and Wire() hands them their screens and scene objects.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "engine/core/Event.h"
 #include "game/flow/RewardPhase.h"
 #include "game/flow/State.h"
+#include "game/flow/StateMachine.h"
 
+namespace engine {
+class GameObject;
+}
+
+class CameraManager;
+class HapticsManager;
 class PlayPhasesControl;
+class RewardPhasesControl;
+struct RewardScreens;
+
+// A switch of the finished hand's glow lights between day (glow overlays hidden) and night
+// (overlays shown). The scene binds it to the lights of the hand and of the background; an
+// unbound switch does nothing.
+struct GlowLightSwitch {
+    std::function<void()> lightOn;   // day
+    std::function<void()> lightOff;  // night
+    void Day() const { if (lightOn) lightOn(); }
+    void Night() const { if (lightOff) lightOff(); }
+};
+
+// Scene objects of the play scene that the reward phases use, wired by the scene.
+struct RewardSceneRefs {
+    CameraManager* cameraManager = nullptr;
+    engine::GameObject* mainCamera = nullptr;     // carries the camera rig's brain
+    engine::GameObject* allFingersStep = nullptr;  // the finished hand with all fingers
+    engine::GameObject* coinsObj = nullptr;        // the coin counter
+    HapticsManager* vibration = nullptr;
+    GlowLightSwitch hand;
+    GlowLightSwitch background;
+};
+
+// Base of the eight phase states: finds the control on its own object.
+class RewardPhaseState : public State {
+public:
+    void Awake() override;
+
+protected:
+    friend class RewardPhasesControl;
+    // Ends this phase (the control enters the next one); ignored unless this phase is current.
+    void EndPhase();
+    RewardPhasesControl* mRewardPhasesControl = nullptr;
+};
 
 class RewardPhasesControl : public State {
 public:
-    // Raised once per level, when the last reward phase has ended.
-    engine::Event<> OnRewardsComplete;
+    // The order of the phases.
+    static constexpr auto PHASES = kRewardPhases;
 
+    engine::GameObject* mRewardUi = nullptr;   // root of the reward screens; active only during the phases
+    CameraManager* cameraManager = nullptr;    // used by the celebration and scoring states
+    engine::GameObject* storePopup = nullptr;  // hidden whenever the phases begin
     PlayPhasesControl* mPlayPhasesControl = nullptr;  // the level's star counter lives there
 
+    // Raised once per entry, after the last reward phase was exited.
+    engine::Event<> OnRewardsComplete;
+
+    // Adds the phase states that are not on this object yet and builds the machine.
+    void Awake() override;
+    // Shows the reward interface and begins the first phase.
     void OnEnter() override;
+    // Leaves the phases without a state if they were still running (no event is raised then).
     void OnExit() override;
+
+    // Ends the current phase and begins the next one, or ends the phases.
+    void _OnPhaseComplete();
+    // Asks for the "postLevel" interstitial and ends the current phase when the game may go on.
+    // Asking again while one is pending for the same phase does nothing.
+    void ShowPostLevelInterstitial();
+
+    // Hands the screens and the scene objects to the phase states, and the star counter of
+    // mPlayPhasesControl to the scoring screen (call once, after Awake).
+    void Wire(const RewardScreens& screens, const RewardSceneRefs& refs);
+
+    // True when `state` is the phase being played.
+    bool IsCurrent(const State* state) const;
+    // The phase being played; false `running()` outside the phases.
+    RewardPhase CurrentPhase() const { return PHASES[static_cast<size_t>(mPhaseCursor < 8 ? mPhaseCursor : 7)]; }
+    bool running() const { return mRunning; }
+    int32_t phaseCursor() const { return mPhaseCursor; }
+    // Times OnRewardsComplete was raised in this run (for tests and tools).
+    int completedCount = 0;
+
+private:
+    void BeginPhase();
+
+    int32_t mPhaseCursor = 0;
+    std::unique_ptr<StateMachine<RewardPhase>> mRewardPhasesStateMachine;
+    bool mRunning = false;
+    bool mInterstitialPending = false;
+    uint64_t mEntry = 0;  // counts entries, so a late interstitial callback of an old run is ignored
 };

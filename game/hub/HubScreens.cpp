@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/Palette.h"
+#include "game/assets/ToolSprites.h"
 #include "game/assets/UiSprites.h"
 #include "game/flow/FadeIn.h"
 #include "game/flow/HubUiEvents.h"
@@ -20,6 +21,7 @@
 #include "game/hub/HeaderUi.h"
 #include "game/hub/HubUi.h"
 #include "game/hub/ItemsPopupUi.h"
+#include "game/hub/MetaScreens.h"
 #include "game/hub/Pulse.h"
 #include "game/hub/SalonUi.h"
 #include "game/hub/SettingsUi.h"
@@ -360,28 +362,8 @@ void BuildPopups(HubScreens& out, const HubScreensSetup& setup) {
 
 // ---- Meta screens ------------------------------------------------------------------------------
 
-RectTransform& ScreenFrame(const char* name, Transform* parent, const std::string& title, vec4 color,
-                           const std::function<void()>& back, bool fullBackdrop) {
-    auto& screen = Fill(name, parent);
-    if (fullBackdrop) {
-        auto& backdrop = Go(screen).AddComponent<engine::Image>();
-        backdrop.color = Palette::Rgb(255, 240, 246, 235);
-    }
-    auto& ribbon = Element("title", &screen.transform(), {0.5f, 1}, {640, 128}, {0, -60});
-    auto& ribbonImg = UiKit::Panel(ribbon, color, 64, true);
-    ribbonImg.borderWidth = 6;
-    ribbonImg.borderColor = Palette::White;
-    ribbonImg.raycastTarget = false;
-    auto& text = Fill("text", &ribbon.transform(), {30, 30, 10, 10});
-    Label(text, title, LabelStyle{.size = 64, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 4, .shadow = true});
-    auto& backRt = Element("btn_back", &screen.transform(), {0, 1}, {136, 136}, {40, -56});
-    auto& backButton = UiKit::IconButton(backRt, UiSprites::Get(Icon::Close), Palette::PinkDark);
-    if (back) UiKit::OnClick(backButton, back);
-    return screen;
-}
-
 SalonUi::PartView SalonRow(Transform* parent, const char* name, const std::string& title, float y, Icon icon, vec4 color,
-                           SalonUi& ui, void (SalonUi::*buy)()) {
+                           SalonUi& ui, void (SalonUi::*buy)(), void (SalonUi::*watch)()) {
     SalonUi::PartView view;
     auto& row = Element(name, parent, {0.5f, 1}, {920, 170}, {0, y});
     auto& panel = UiKit::Panel(row, Palette::White, 50, true);
@@ -395,25 +377,48 @@ SalonUi::PartView SalonRow(Transform* parent, const char* name, const std::strin
     UiKit::Picture(ic, UiSprites::Get(icon));
     auto& titleRt = Element("part", &row.transform(), {0, 1}, {400, 64}, {170, -14});
     Label(titleRt, title, LabelStyle{.size = 50, .color = Palette::Plum, .alignment = engine::TextAnchor::MiddleLeft});
-    auto& nameRt = Element("name", &row.transform(), {0, 0}, {200, 56}, {170, 22});
+    auto& nameRt = Element("name", &row.transform(), {0, 0}, {250, 56}, {170, 22});
     view.nameText = &Label(nameRt, "", LabelStyle{.size = 38, .color = Palette::PinkDark, .bold = true,
                                                   .alignment = engine::TextAnchor::MiddleLeft});
-    auto& levelRt = Element("level", &row.transform(), {0, 0}, {190, 56}, {380, 22});
-    view.levelText = &Label(levelRt, "", LabelStyle{.size = 38, .color = Palette::PlumSoft, .bold = false,
+    auto& levelRt = Element("level", &row.transform(), {0, 0}, {170, 56}, {430, 22});
+    view.levelText = &Label(levelRt, "", LabelStyle{.size = 36, .color = Palette::PlumSoft, .bold = false,
                                                     .alignment = engine::TextAnchor::MiddleLeft});
+
+    // The buy button: the coin and, in "face/btn", the price.
     auto& buyRt = Element("btn_buy", &row.transform(), {1, 0.5f}, {300, 124}, {-22, 0});
     buyRt.pivot = {1, 0.5f};
     auto& button = UiKit::ButtonFace(buyRt, Palette::Mint, 62);
-    auto& priceRt = Fill("btn", buyRt.transform().Find("face"), {88, 26, 8, 8});
-    Label(priceRt, "0", LabelStyle{.size = 54, .color = Palette::White, .outline = Palette::MintDark, .outlineWidth = 4});
     auto& coin = Element("coin", buyRt.transform().Find("face"), {0, 0.5f}, {86, 86}, {16, 0});
     coin.pivot = {0, 0.5f};
     UiKit::Picture(coin, UiSprites::Get(Icon::Coin));
+    view.buyIcon = &Go(coin);
+    auto& priceRt = Fill("btn", buyRt.transform().Find("face"), {88, 26, 8, 8});
+    Label(priceRt, "0", LabelStyle{.size = 54, .color = Palette::White, .outline = Palette::MintDark, .outlineWidth = 4});
     UiKit::OnClick(button, [&ui, buy] { (ui.*buy)(); });
     view.buyButton = &button;
+    view.buyTint = buyRt.transform().Find("face")->gameObject().GetComponent<engine::Image>();
+    view.buyColor = Palette::Mint;
     auto& arrow = Element("bouncingArrow", &buyRt.transform(), {0.5f, 1}, {70, 70}, {0, 52});
     UiKit::Picture(arrow, UiSprites::Get(Icon::Sparkle));
+    arrow.gameObject().AddComponent<Pulse>().amount = 0.12f;
     view.bouncingArrow = &Go(arrow);
+
+    // The video button in the same place: the video mark and a short label.
+    auto& adRt = Element("btn_watchAd", &row.transform(), {1, 0.5f}, {300, 124}, {-22, 0});
+    adRt.pivot = {1, 0.5f};
+    auto& adButton = UiKit::ButtonFace(adRt, Palette::Gold, 62);
+    auto& video = Element("video", adRt.transform().Find("face"), {0, 0.5f}, {92, 92}, {16, 0});
+    video.pivot = {0, 0.5f};
+    UiKit::Picture(video, UiSprites::Get(Icon::Video), Palette::White);
+    view.watchAdIcon = &Go(video);
+    auto& freeRt = Fill("label", adRt.transform().Find("face"), {104, 22, 8, 8});
+    Label(freeRt, UiKit::Text("free", "Free"),
+          LabelStyle{.size = 50, .color = Palette::White, .outline = Palette::GoldDark, .outlineWidth = 4});
+    UiKit::OnClick(adButton, [&ui, watch] { (ui.*watch)(); });
+    view.watchAdButton = &adButton;
+    view.watchAdTint = adRt.transform().Find("face")->gameObject().GetComponent<engine::Image>();
+    view.watchAdColor = Palette::Gold;
+    Go(adRt).SetActive(false);
     return view;
 }
 
@@ -435,11 +440,11 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
     sheetImg.borderWidth = 8;
     sheetImg.borderColor = Palette::PinkLight;
     ui.interiorView = SalonRow(&sheet.transform(), "interior", UiKit::Text("interior", "Interior"), -40, Icon::Heart, Palette::PinkLight,
-                               ui, &SalonUi::_OnInteriorClicked);
+                               ui, &SalonUi::_OnInteriorClicked, &SalonUi::WatchAdForInterior);
     ui.wallView = SalonRow(&sheet.transform(), "wall", UiKit::Text("wall", "Wall"), -230, Icon::Salon, Palette::Lavender, ui,
-                           &SalonUi::_OnWallClicked);
+                           &SalonUi::_OnWallClicked, &SalonUi::WatchAdForWall);
     ui.floorView = SalonRow(&sheet.transform(), "floor", UiKit::Text("floor", "Floor"), -420, Icon::Sparkle, Palette::Peach, ui,
-                            &SalonUi::_OnFloorClicked);
+                            &SalonUi::_OnFloorClicked, &SalonUi::WatchAdForFloor);
 
     auto& back = Element("btn_back", &screen.transform(), {0, 1}, {136, 136}, {40, -48});
     UiKit::OnClick(UiKit::IconButton(back, UiSprites::Get(Icon::Close), Palette::PinkDark), [&ui] { ui._OnBackClicked(); });
@@ -452,34 +457,14 @@ void BuildSalonScreen(HubScreens& out, Transform* parent) {
     ui.btn_back = &Go(back);
     ui.btn_startNewDay = &Go(newDay);
     out.salonUi = &ui;
-    Go(screen).SetActive(true);
-}
-
-template <class T>
-T& MetaScreen(const char* name, Transform* parent, const std::string& title, vec4 color, Icon icon) {
-    RectTransform& screen = ScreenFrame(name, parent, title, color, {}, true);
-    auto& disc = Element("emblem", &screen.transform(), {0.5f, 0.5f}, {420, 420}, {0, 80});
-    UiKit::Panel(disc, color, 210, true).raycastTarget = false;
-    auto& emblem = Fill("icon", &disc.transform(), {90, 90, 90, 90});
-    UiKit::Picture(emblem, UiSprites::Get(icon));
-    GameObject& go = screen.gameObject();
-    T& ui = go.template AddComponent<T>();
-    T* self = &ui;
-    if (Transform* back = screen.transform().Find("btn_back"))
-        if (auto* button = back->gameObject().template GetComponent<engine::Button>())
-            UiKit::OnClick(*button, [self] { self->_OnBackClicked(); });
-    return ui;
 }
 
 void BuildMetaScreens(HubScreens& out) {
     auto& canvas = UiKit::MakeCanvas("ScreensCanvas", kScreenOrder);
     BuildSalonScreen(out, &canvas.transform());
-    out.toolsUi =
-        &MetaScreen<ToolsUi>("ToolsUi", &canvas.transform(), UiKit::Text("tools_title", "Your Tools"), Palette::Peach, Icon::Tools);
-    out.settingsUi = &MetaScreen<SettingsUi>("SettingsUi", &canvas.transform(), UiKit::Text("settings_title", "Settings"),
-                                             Palette::Lavender, Icon::Settings);
-    out.collectionUi = &MetaScreen<CollectionUi>("CollectionUi", &canvas.transform(),
-                                                 UiKit::Text("collection_title", "Collection"), Palette::Sky, Icon::Collection);
+    out.toolsUi = &MetaScreens::BuildTools(&canvas.transform());
+    out.settingsUi = &MetaScreens::BuildSettings(&canvas.transform());
+    out.collectionUi = &MetaScreens::BuildCollection(&canvas.transform());
 }
 
 void BuildFadeIn(HubScreens& out) {
@@ -496,6 +481,8 @@ void BuildFadeIn(HubScreens& out) {
 
 HubScreens BuildHubScreens(const HubScreensSetup& setup) {
     HubScreens out;
+    // The tool pictures the tools screen (and the tool rewards) load by path.
+    ToolSprites::RegisterAll();
     BuildHubScreen(out, setup);
     BuildMetaScreens(out);
     BuildHeader(out);

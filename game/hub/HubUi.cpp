@@ -68,7 +68,7 @@ void HubUi::OnEnable() {
 void HubUi::UpdateDayText() {
     if (!mDayText) return;
     const int32_t day = ProgressUtils::GetMilestoneFromLevel(Progress::Instance().OverallLevel());
-    mDayText->SetText(UiKit::Text("day", "Day") + " " + std::to_string(day));
+    mDayText->SetText(UiKit::DayText(day));
 }
 
 void HubUi::ResetLevel() {

@@ -117,7 +117,8 @@ engine::Button& IconButton(engine::RectTransform& rt, std::shared_ptr<engine::Sp
     auto& ic = Element("icon", face, {0.5f, 0.5f}, {size * 0.58f, size * 0.58f}, {0, 0});
     Picture(ic, std::move(icon));
     if (!caption.empty()) {
-        auto& cap = Element("caption", &rt.transform(), {0.5f, 0}, {size * 1.5f, 56}, {0, -50});
+        // No wider than a little past the button: a long word shrinks rather than overhang it.
+        auto& cap = Element("caption", &rt.transform(), {0.5f, 0}, {size * 1.12f, 56}, {0, -50});
         Label(cap, caption, LabelStyle{.size = 40, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3.0f,
                                        .shadow = true});
     }
@@ -150,6 +151,12 @@ std::string Text(const std::string& key, const std::string& fallback) {
 }  // namespace UiKit
 
 namespace UiKit {
+
+std::string DayText(int day) {
+    const std::string pattern = Text("day_number", "");
+    if (!pattern.empty() && pattern.find("{0}") != std::string::npos) return Format(pattern, {std::to_string(day)});
+    return Text("day", "Day") + " " + std::to_string(day);
+}
 
 std::string Format(const std::string& pattern, const std::vector<std::string>& args) {
     std::string out;

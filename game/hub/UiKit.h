@@ -68,6 +68,9 @@ void OnClick(engine::Button& button, std::function<void()> fn);
 
 // The text for a localisation key, or `fallback` when no text is known for it.
 std::string Text(const std::string& key, const std::string& fallback);
+// The day as every screen writes it ("Day 3", "DAY 3", "第3天"): the localised "day_number"
+// pattern, else the localised "day", a blank and the number.
+std::string DayText(int day);
 // `pattern` with "{0}", "{1}", ... replaced by the arguments (unknown places stay as they are).
 std::string Format(const std::string& pattern, const std::vector<std::string>& args);
 

@@ -24,7 +24,7 @@ namespace nailart {
 int Accessory::Number() const { return std::atoi(gameObject().name.c_str()); }
 
 void Accessory::OnEnable() {
-    transform().SetPosition(startPos);
+    transform().SetLocalPosition(startPos);
     mIsTargetFound = false;
     mIsPlaced = false;
     CancelInvoke("Report");

@@ -28,7 +28,7 @@ public:
     static constexpr float kPlacedDistance = 0.01f;  // in the accessory's own local units
     static constexpr float kReportDelay = 2.0f;
 
-    glm::vec3 startPos{0.0f};
+    glm::vec3 startPos{0.0f};  // where it is shown first, beside the nail (local)
     StencilStepHandler* stencilStepHandler = nullptr;
     // Seven target groups (nail-shape order), each with folders "Normal" and "Vip" whose child
     // n - 1 is this accessory's spot.

@@ -16,19 +16,30 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/NailArtAssets.h"
+#include "game/assets/NailAssets.h"
+#include "game/progress/Progress.h"
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/assets/UiSprites.h"
 #include "game/hub/UiKit.h"
 #include "game/nailart/Accessory.h"
+#include "engine/paint/Paint.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/MarbleScene.h"
+#include "game/nailart/PaintableBlur.h"
+#include "game/stage/CameraManager.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/PaintableController.h"
+#include "game/progress/Config.h"
 #include "game/nailart/StencilBrushPainter.h"
 #include "game/nailart/StencilPeelView.h"
 #include "game/nailart/StencilStepHandler.h"
 #include "game/nailart/StencilUiHandler.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -150,10 +161,15 @@ BrushParts BuildBrush(Transform* nailSpace) {
     painter.brushTip = out.tip;
     painter.audioClip = SoundBank::Get(SoundBank::Scrape);
     out.painter = &painter;
-    // After a stencil stroke the bottle slides aside, out of the peel's way.
+    // After a stencil stroke the bottle and the brush go, out of the peel's way.
     GameObject* bottleRoot = out.bottle ? &out.bottle->gameObject().transform().parent()->gameObject() : nullptr;
-    painter.hideBottle = [bottleRoot] {
+    painter.hideBottle = [bottleRoot, lookObj = &look] {
         if (bottleRoot) bottleRoot->SetActive(false);
+        lookObj->SetActive(false);
+    };
+    painter.showBottle = [bottleRoot, lookObj = &look] {
+        if (bottleRoot) bottleRoot->SetActive(true);
+        lookObj->SetActive(true);
     };
     group.SetActive(false);
     return out;
@@ -194,8 +210,7 @@ void BuildAccessories(Transform* nailSpace, StencilStepHandler& handler, Haptics
         group.SetActive(false);
         groups.push_back(&group);
     }
-    const glm::mat4 world = nailSpace->localToWorldMatrix();
-    const vec3 start = vec3(world * glm::vec4(-2.7f, 0.42f, 1.1f, 1.0f));
+    const vec3 start{-2.7f, 0.42f, 1.1f};
     auto make = [&](bool vip, int k) {
         auto& holder = StageKit::Node(std::to_string(k + 1), nailSpace, {}, {}, vec3(1.15f));
         NailArtAssets::BuildAccessory(vip, k, &holder.transform());
@@ -240,8 +255,8 @@ GameObject& Entry(const std::string& name, Transform* parent, bool marker) {
     return Go(rt);
 }
 
-GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns) {
-    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, 40});
+GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns, float bottom = 40) {
+    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, bottom});
     auto& grid = Go(rt).AddComponent<engine::GridLayoutGroup>();
     grid.cellSize = cell;
     grid.spacing = {22, 22};
@@ -274,6 +289,190 @@ GameObject& Card(const std::string& name, Transform* row, std::shared_ptr<engine
 
 std::shared_ptr<engine::Sprite> StencilIcon() { return NailArtAssets::PatternSprite(2); }
 
+// The free-painting colours: the bottles on their buttons and the bottle on the table.
+std::shared_ptr<PaintableConfig> PaintingConfig() {
+    auto config = std::make_shared<PaintableConfig>();
+    for (StencilColor c : {StencilColor::Pink, StencilColor::Red, StencilColor::Orange, StencilColor::Purple,
+                           StencilColor::SkyBlue, StencilColor::LightGreen, StencilColor::Yellow, StencilColor::White}) {
+        auto colour = std::make_shared<PaintableColorConfig>();
+        auto hex = ParseHtmlColor(Config::ReturnStencilHexColor(c).first);
+        colour->color = hex ? *hex : vec4(1.0f);
+        colour->sprite = engine::Resources::Load<engine::Sprite>("Prefab/Stencil/BottleImages/" + std::string(EnumName(c)));
+        colour->bottleMaterial = SalonAssets::Lit(colour->color, 0.9f, 0.1f);
+        config->availableColors.push_back(colour);
+    }
+    config->colorButtonTemplate = [](Transform* row) -> PaintableColorChangeButtonView& {
+        auto& rt = UiKit::Element("ColorButton", row, {0.5f, 0.5f}, {110, 150});
+        auto& button = UiKit::ButtonFace(rt, Palette::Cream, 30);
+        auto& img = UiKit::Fill("bottle", &rt.transform(), {10, 10, 10, 10});
+        auto& image = UiKit::Picture(img, nullptr);
+        image.raycastTarget = false;
+        auto& view = Go(rt).AddComponent<PaintableColorChangeButtonView>();
+        view.bottleImage = &image;
+        UiKit::OnClick(button, [&view] { view.OnPressed(); });
+        return view;
+    };
+    // The radii above are in the painting's own units: 0.04 is 0.15 nail units (a nail is 2 wide).
+    config->worldScale = 0.094f;
+    return config;
+}
+
+// A panel that fades with its step: a canvas group starting closed.
+engine::CanvasGroup& FadingGroup(GameObject& go) {
+    auto& group = go.AddComponent<engine::CanvasGroup>();
+    group.alpha = 0.0f;
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    return group;
+}
+
+// Free painting and its blur pass: the controller with the paint layer's hitters and decal, the
+// colour panel, the fingertip brush, the bottle, the blur brush and their panels.
+void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& handler, StencilUiHandler& ui,
+                   const DecorationSetup& setup) {
+    // The step's objects in nail space: the bottle on the table and the fingertip brush.
+    auto& paintStep = StageKit::Node("PaintStep", nailSpace);
+    engine::MeshRenderer* bottleBody = nullptr;
+    Bottle(&paintStep.transform(), bottleBody);
+    paintStep.transform().Find("Bottle")->gameObject().AddComponent<PaintableBottleView>()._renderer = bottleBody;
+    auto& toolRest = StageKit::Node("FingertipRest", &paintStep.transform(), {1.6f, 1.6f, -0.4f});
+    auto& tool = StageKit::Node("FingertipBrush", &toolRest.transform(), {}, {-30.0f, 0.0f, 0.0f}, vec3(0.07f));
+    auto tipMesh = StageKit::Shared("NailArt/BrushTip", [] { return engine::Mesh{}; });
+    auto& tip = StageKit::Part("Tip", &tool.transform(), tipMesh, SalonAssets::Lit(Palette::Pink, 0.8f));
+    auto stick = StageKit::Shared("NailArt/BrushStick", [] { return engine::Mesh{}; });
+    auto& stickGo = StageKit::Part("Stick", &tool.transform(), stick, SalonAssets::Lit(Palette::Plum, 0.8f));
+    StageKit::RendererOf(stickGo)->materials = {SalonAssets::Lit(Palette::Plum, 0.8f), SalonAssets::Lit(Palette::Gold, 0.8f, 0.8f)};
+    auto& toolView = tool.AddComponent<PaintableToolView>();
+    toolView.tipRenderer = StageKit::RendererOf(tip);
+    toolView.hoverScale = kNailUnit * 0.5f;
+    paintStep.SetActive(false);
+
+    // The blur brush, in the stroke space (a nail is 16 long there).
+    auto& blurSpace = StageKit::Node("BlurSpace", nailSpace, vec3(0.0f, 0.35f, 0.0f), vec3(0.0f), vec3(kStrokeScale));
+    auto& blurStep = StageKit::Node("BlurStep", &blurSpace.transform());
+    auto& blurBrush = StageKit::Node("BlurBrush", &blurStep.transform());
+    auto& blurLook = StageKit::Node("Look", &blurBrush.transform(), vec3(0.0f, 1.0f, 0.0f), vec3(-20.0f, 0.0f, 0.0f), vec3(2.4f));
+    auto& blurTip = StageKit::Part("Tip", &blurLook.transform(), tipMesh, SalonAssets::Lit(art::Hex("#fff4fa"), 0.5f));
+    auto& blurStick = StageKit::Part("Stick", &blurLook.transform(), stick, SalonAssets::Lit(Palette::Lavender, 0.8f));
+    StageKit::RendererOf(blurStick)->materials = {SalonAssets::Lit(Palette::Lavender, 0.8f), SalonAssets::Lit(Palette::Metal, 0.9f, 0.8f)};
+    auto& rayStart = StageKit::Node("RayStart", &blurBrush.transform(), vec3(0.0f, 12.0f, 0.0f));
+    auto& rayEnd = StageKit::Node("RayEnd", &blurBrush.transform(), vec3(0.0f, -12.0f, 0.0f));
+    auto& blurView = blurBrush.AddComponent<PaintableBlurToolView>();
+    blurView.brushTip = StageKit::RendererOf(blurTip);
+    blurView.blurRaycastStart = &rayStart.transform();
+    blurView.blurRaycastEnd = &rayEnd.transform();
+    blurView._horizontalBounds = {-4.0f, 4.0f};
+    blurView._verticalBounds = {0.0f, 15.0f};
+    blurStep.SetActive(false);
+
+    // The colour panel with its row of bottles and the finish button.
+    auto& colours = UiKit::Element("PaintColors", canvas, {0.5f, 0.0f}, {1020, 430}, {0, 60});
+    UiKit::Panel(colours, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.94f), 56, true);
+    auto& panelView = Go(colours).AddComponent<PaintablePanelView>();
+    panelView._canvasGroup = &FadingGroup(Go(colours));
+    auto& row = UiKit::Element("ColorRow", &colours.transform(), {0.5f, 1.0f}, {980, 170}, {0, -115});
+    auto& rowLayout = Go(row).AddComponent<engine::HorizontalLayoutGroup>();
+    rowLayout.spacing = 10;
+    rowLayout.childAlignment = engine::TextAnchor::MiddleCenter;
+    Go(row).AddComponent<PaintableColorChangeLayoutView>();
+    auto& finish = UiKit::Element("btn_finish", &colours.transform(), {0.5f, 0.0f}, {420, 110}, {0, 25});
+    auto& finishView = Go(finish).AddComponent<PaintableFinishButtonView>();
+    UiKit::OnClick(UiKit::PillButton(finish, UiKit::Text("paint_done", "Done"), Palette::Mint, 54), [&finishView] { finishView.OnPressed(); });
+
+    // The blur panel: its finish button and the hint.
+    auto& blurPanel = UiKit::Element("BlurPanel", canvas, {0.5f, 0.0f}, {1020, 200}, {0, 60});
+    auto& blurPanelView = Go(blurPanel).AddComponent<PaintableBlurPanelView>();
+    blurPanelView._canvasGroup = &FadingGroup(Go(blurPanel));
+    auto& blurFinish = UiKit::Element("btn_blurFinish", &blurPanel.transform(), {0.5f, 0.0f}, {420, 110}, {0, 25});
+    auto& blurFinishView = Go(blurFinish).AddComponent<PaintableBlurFinishButton>();
+    UiKit::OnClick(UiKit::PillButton(blurFinish, UiKit::Text("paint_done", "Done"), Palette::Lavender, 54),
+                   [&blurFinishView] { blurFinishView.OnPressed(); });
+    auto& blurHint = UiKit::Element("BlurHint", canvas, {0.5f, 0.0f}, {900, 130}, {0, 330});
+    UiKit::Panel(blurHint, vec4(Palette::Plum.r, Palette::Plum.g, Palette::Plum.b, 0.75f), 65, false).raycastTarget = false;
+    UiKit::Label(UiKit::Fill("text", &blurHint.transform(), {30, 30, 10, 10}), UiKit::Text("design_swipe_blur", "Swipe down to blend"),
+                 {.size = 48, .color = Palette::White}).raycastTarget = false;
+    Go(blurHint).SetActive(false);
+
+    // The controller with the paint layer's pieces; hidden until painting starts.
+    auto& controllerGo = engine::CreateGameObject("PaintableController");
+    controllerGo.SetActive(false);
+    auto& hitScreen = controllerGo.AddComponent<engine::HitScreen>();
+    (void)hitScreen;
+    auto& hitBetween = controllerGo.AddComponent<engine::HitBetween>();
+    hitBetween.mode = engine::HitBetween::Mode::Raycast;
+    controllerGo.AddComponent<engine::PaintDecal>();
+    auto& controller = controllerGo.AddComponent<PaintableController>();
+    controller.config = PaintingConfig();
+    controller.iscalulatingColorStep = true;
+    controller.colorCanvas = &Go(colours);
+    controller.freePaintingTool = &paintStep;
+    controller.btn_finish = &Go(finish);
+    controller.listenMore = [](PaintableController& c, engine::Subscriptions& into) { ListenToBlurRequests(c, into); };
+
+    // Views that follow the controller's requests for the whole run.
+    auto& views = engine::CreateGameObject("PaintingViews");
+    auto& stepController = views.AddComponent<PaintableStepController>();
+    stepController.paintStep = &paintStep;
+    auto& nailView = views.AddComponent<PaintableNailView>();
+    nailView.nail = [&handler] { return handler.nailModel; };
+    auto& blurSteps = views.AddComponent<PaintableBlurStepController>();
+    blurSteps.blurStep = &blurStep;
+    blurSteps.handTutorial = &Go(blurHint);
+
+    // The design panel's free-painting card starts it.
+    auto& start = Go(UiKit::Element("PaintingStart", canvas, {0, 0}, {1, 1})).AddComponent<PaintableStartButtonView>();
+    start._playPhasesControl = setup.playPhases;
+    start.paintableController = &controllerGo;
+    start.stencilPanel = ui.panel_choices;
+    start._button = ui.btn_freePainting ? ui.btn_freePainting->GetComponent<engine::Button>() : nullptr;
+    if (start._button) UiKit::OnClick(*start._button, [&start] { start.OnPressed(); });
+    ui.paintingDesignAvailable = true;
+}
+
+// The marble design: its dish room beside the hand, its start on the panel's marble card, its
+// camera shot, and its baked pattern put on the customer's nail.
+void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const DecorationSetup& setup) {
+    PlayPhasesControl* phases = setup.playPhases;
+    auto send = [phases](const std::string& name, const std::string& tool) {
+        if (phases) phases->SendAnalyticsEvent(name, tool);
+    };
+    MarbleScene marble = BuildMarbleScene({.parent = setup.playStage,
+                                           .position = vec3(2.5f, 0.8f, 0.0f),  // above the backdrop, beside the hand
+                                           .haptics = HapticsManager::Find(),
+                                           .designPanel = ui.panel_choices,
+                                           .sendAnalyticsEvent = send});
+    if (!marble.controller) return;
+    engine::GameObject* choices = ui.panel_choices;
+    handler.keepAlive.push_back(ui.MarbleRequested.Subscribe([choices, send] { MarblePaintingController::Begin(choices, send); }));
+    ui.marbleDesignAvailable = true;
+
+    if (CameraManager* cm = setup.cameraManager) {
+        if (cm->camMarblePainting && marble.shot) {
+            cm->camMarblePainting->transform().SetPosition(marble.shot->transform().position());
+            cm->camMarblePainting->transform().SetRotation(marble.shot->transform().rotation());
+        }
+        cm->listeners += MarblePaintingController::StepStarted.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Pouring) cm->OnMarbleStepStarted(CameraManager::kMarblePouring);
+        });
+        cm->listeners += MarblePaintingController::StepFinished.Subscribe([cm](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Dipping) cm->OnMarbleStepFinished(CameraManager::kMarbleDipping);
+        });
+    }
+    // The baked pattern goes on the customer's nail as its colour coat, so the five fingers show
+    // it too (the next customer's nail starts with the coat hidden again).
+    engine::Subscription apply = MarblePaintingController::RequestTextureApply.Subscribe(
+        [&handler](std::shared_ptr<engine::Texture2D> pattern) {
+            engine::MeshRenderer* layer = handler.NailLayer();
+            if (!layer || !pattern) return;
+            auto coat = std::make_shared<engine::Material>("LitDissolve");
+            coat->SetTexture("_MainTex", pattern);
+            coat->SetColor("_Color", vec4(1.0f));
+            coat->SetFloat("_Glossiness", 0.9f);
+            coat->SetFloat("_Amount", 0.0f);
+            layer->SetSharedMaterial(coat);
+        });
+    handler.keepAlive.push_back(std::move(apply));
+}
 }  // namespace
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
@@ -281,7 +480,9 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     HapticsManager* haptics = HapticsManager::Find();
 
     // ---- The stencil step, in nail units on the play stage.
-    auto& step = StageKit::Node("StencilStep", setup.playStage, StageLayout::kPlayNail, vec3(0.0f), vec3(kNailUnit));
+    auto& step = setup.nailSeat ? StageKit::Node("StencilStep", setup.nailSeat)
+                                : StageKit::Node("StencilStep", setup.playStage, StageLayout::kPlayNail, vec3(0.0f), vec3(kNailUnit));
+    if (setup.naturalNail) step.AddComponent<HideWhileActive>().target = setup.naturalNail;
     out.stencilStep = &step;
     auto& handler = step.AddComponent<StencilStepHandler>();
     out.stencilStepHandler = &handler;
@@ -359,13 +560,12 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.freePaintingSlot = &paintCard;
     ui.freepainting_panle = &paintCard;
     ui.btn_freePainting = &paintCard;
-    UiKit::OnClick(*paintCard.GetComponent<engine::Button>(), [&ui] { ui.FreePaintingRequested.Raise(); });
     paintCard.SetActive(false);
     ui.video = UiSprites::Get(UiSprites::Icon::Video);
     ui.tickets = {NailArtAssets::AccessoryIcon(false, 0), NailArtAssets::PatternSprite(0), NailArtAssets::PatternSprite(7)};
 
     // Pickers.
-    auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 640}, {0, 60});
+    auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 740}, {0, 60});
     UiKit::Panel(pickers, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.95f), 60, true);
     ui.panel_pickers = &Go(pickers);
     auto& tab1 = UiKit::Element("tab1", &pickers.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
@@ -377,7 +577,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
 
     auto& patternPanel = UiKit::Fill("panel_pattern", &pickers.transform());
     ui.panel_pattern = &Go(patternPanel);
-    GameObject& patternGrid = Grid("pattern_content", &patternPanel.transform(), {170, 170}, 4);
+    GameObject& patternGrid = Grid("pattern_content", &patternPanel.transform(), {170, 170}, 4, 160);
     ui.pattern_content = &patternGrid;
     ui.pf_pattern = [](Transform* parent) -> GameObject& { return Entry("pf_pattern", parent, true); };
     for (int n = 0; n < NailArtAssets::kPatternCount; ++n) ui.pattern_sprites.push_back(NailArtAssets::PatternSprite(n));
@@ -415,13 +615,13 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     // The request badge (top right) and its accessory anchor.
     auto& badge = UiKit::Element("customerRequestPanel", root, {1.0f, 1.0f}, {250, 250}, {-40, -300});
     UiKit::Panel(badge, Palette::Cream, 60, true);
-    auto& content = UiKit::Fill("customerRequestContent", &badge.transform(), {20, 20, 20, 20});
+    auto& imgNail = UiKit::Fill("img_nail", &badge.transform(), {20, 20, 20, 20});
+    UiKit::Picture(imgNail, UiSprites::Bubble()).raycastTarget = false;
+    Go(imgNail).SetActive(false);
+    auto& content = UiKit::Fill("customerRequestContent", &badge.transform(), {40, 60, 40, 70});
     auto& contentRow = Go(content).AddComponent<engine::HorizontalLayoutGroup>();
     contentRow.childAlignment = engine::TextAnchor::MiddleCenter;
     contentRow.spacing = 6;
-    auto& imgNail = UiKit::Fill("img_nail", &badge.transform(), {40, 40, 40, 40});
-    UiKit::Picture(imgNail, UiSprites::Bubble()).raycastTarget = false;
-    Go(imgNail).SetActive(false);
     auto& imgAccessory = UiKit::Fill("img_accessory", &badge.transform(), {30, 30, 30, 30});
     UiKit::Picture(imgAccessory, nullptr).raycastTarget = false;
     Go(imgAccessory).SetActive(false);
@@ -429,11 +629,11 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.customerRequestPanel = &Go(badge);
     ui.customerRequestContent = &Go(content);
     ui.pf_customerRequest = [](Transform* parent) -> GameObject& {
-        auto& rt = UiKit::Element("pf_customerRequest", parent, {0.5f, 0.5f}, {90, 160});
-        auto& top = UiKit::Element("top", &rt.transform(), {0.5f, 1.0f}, {90, 80}, {0, -40});
-        UiKit::Panel(top, Palette::White, 40, false);
-        auto& bottom = UiKit::Element("bottom", &rt.transform(), {0.5f, 0.0f}, {90, 80}, {0, 40});
-        UiKit::Panel(bottom, Palette::White, 40, false);
+        auto& rt = UiKit::Element("pf_customerRequest", parent, {0.5f, 0.5f}, {70, 110});
+        auto& top = UiKit::Element("top", &rt.transform(), {0.5f, 1.0f}, {70, 62}, {0, -31});
+        UiKit::Panel(top, Palette::White, 31, false);
+        auto& bottom = UiKit::Element("bottom", &rt.transform(), {0.5f, 0.0f}, {70, 62}, {0, 31});
+        UiKit::Panel(bottom, Palette::White, 31, false);
         return Go(rt);
     };
     auto& accessoryAnchor = UiKit::Element("accessoryPositionForCustomerRequest", root, {1.0f, 1.0f}, {10, 10}, {-40, -300});
@@ -452,6 +652,9 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
                  {.size = 48, .color = Palette::White}).raycastTarget = false;
     Go(hint).SetActive(false);
     handler.tutorialHand = &Go(hint);
+    handler.hintText = Go(hint).transform().Find("text")->gameObject().GetComponent<engine::Text>();
+    handler.paintHint = UiKit::Text("design_swipe", "Swipe down to paint");
+    handler.peelHint = UiKit::Text("design_swipe_peel", "Swipe down to peel");
 
     // The stroke's progress bar.
     auto& bar = UiKit::Element("StrokeBar", root, {0.5f, 1.0f}, {620, 44}, {0, -290});
@@ -464,7 +667,17 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     fillImage.fillAmount = 0.0f;
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
 
+    BuildPainting(&step.transform(), root, handler, ui, setup);
+    BuildMarble(handler, ui, setup);
+
     if (setup.polishingState) {
+        // The nail to decorate takes the shape the customer got and the powder it was made of.
+        setup.polishingState->prepareNail = [&handler, material = setup.powderMaterial] {
+            const NailShape shape = Progress::Instance().SelectedNailShape;
+            std::shared_ptr<engine::Material> m = material ? material() : nullptr;
+            handler.DressNail(NailAssets::FinishedNail(shape), m ? m : NailAssets::NaturalNailMaterial(),
+                              NailAssets::FiveFingerName(shape));
+        };
         setup.polishingState->stencilUiPanel = out.panel;
         setup.polishingState->stencilStep = out.stencilStep;
         setup.polishingState->stencilStepHandler = &handler;

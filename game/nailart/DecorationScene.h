@@ -5,8 +5,12 @@
 // along +z, facing +y); the brush strokes in a space 3/16 of that, where a nail is 16 long.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 namespace engine {
 class GameObject;
+class Material;
 class Transform;
 }
 class CameraManager;
@@ -24,11 +28,15 @@ struct DecorationRoom {
 
 struct DecorationSetup {
     engine::Transform* playStage = nullptr;    // the play stage root
+    engine::Transform* nailSeat = nullptr;     // the working finger's nail seat, in nail units (none: the stage's nail spot)
+    engine::GameObject* naturalNail = nullptr; // the finger's own nail, hidden under the decorated one
     engine::GameObject* allFingers = nullptr;  // the five-finger hand (may be empty)
     engine::GameObject* coins = nullptr;       // the header's coin counter
     CameraManager* cameraManager = nullptr;
     PlayPhasesControl* playPhases = nullptr;
     PolishingState* polishingState = nullptr;
+    // The material the powder step made the customer's nail of (nothing: the natural nail's).
+    std::function<std::shared_ptr<engine::Material>()> powderMaterial;
 };
 
 DecorationRoom BuildDecorationRoom(const DecorationSetup& setup);

@@ -27,6 +27,7 @@ void PolishingState::OnEnter() {
     DebugLogger::Log("PolishingState", "OnEnter");
     CancelInvoke("RemoveUsedNail");
     Progress::Instance().SetSelectedLevelInPolishing(0);
+    if (prepareNail) prepareNail();
     if (stencilStep) stencilStep->SetActive(true);
     if (stencilUiPanel) stencilUiPanel->SetActive(true);
     if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = false;

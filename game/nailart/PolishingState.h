@@ -3,6 +3,8 @@
 // exit the finished nail goes onto all five fingers.
 #pragma once
 
+#include <functional>
+
 #include "game/flow/State.h"
 
 namespace engine {
@@ -21,6 +23,9 @@ public:
     StencilStepHandler* stencilStepHandler = nullptr;
     CameraManager* cameraManager = nullptr;
     PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
+    // Dresses the nail to decorate as the customer's nail came out of the earlier steps (its shape
+    // and powder); set by the scene.
+    std::function<void()> prepareNail;
 
     void Awake() override;
     void OnEnter() override;

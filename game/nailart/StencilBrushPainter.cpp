@@ -45,6 +45,7 @@ void StencilBrushPainter::OnEnable() {
     mSubscriptions += InputManager::MouseDragEnded().Subscribe([this](glm::vec2) { OnDragEnded(); });
     mSubscriptions += InputManager::MouseDragged().Subscribe([this](glm::vec2 d) { OnDragged(d); });
     mSubscriptions += StencilPeelView::Finished().Subscribe([this] { OnPeelFinished(); });
+    if (showBottle) showBottle();
     if (brushTip) brushTip->SetBlendShapeWeight(0, 0.0f);
     _stencilProgress = 0.0f;
     _stencilDone = false;
@@ -126,7 +127,7 @@ void StencilBrushPainter::Step(float dt) {
             PaintingFinished().Raise();
             _stencilDone = true;
             transform().SetLocalPosition(glm::vec3(0.0f));
-            if (stepHandler->tutorialHand) stepHandler->tutorialHand->SetActive(true);
+            stepHandler->ShowHint(true);
             if (hideBottle) hideBottle();
         } else {
             _stencilDone = true;

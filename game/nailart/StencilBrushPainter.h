@@ -3,6 +3,7 @@
 // the stroke completes by itself. With a stencil pattern the stroke's end hands over to peeling.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <glm/vec2.hpp>
@@ -53,6 +54,7 @@ public:
     std::shared_ptr<engine::AudioClip> audioClip;
     StencilStepHandler* stepHandler = nullptr;
     std::function<void()> hideBottle;  // the bottle's "Hide" move after a stencil stroke
+    std::function<void()> showBottle;  // and back when the brush comes in again
 
     float stencilProgress() const { return _stencilProgress; }
     float dissolveValue() const { return mDissolveValue; }

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "engine/core/Core.h"
+#include "engine/paint/Paint.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 #include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
@@ -86,8 +88,28 @@ void StencilStepHandler::TakeNail(engine::GameObject* nail) {
     }
 }
 
+void StencilStepHandler::DressNail(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                                   const std::string& name) {
+    if (!nailModel) return;
+    // A painted texture belongs to the material it was made on: let it go before the new one.
+    if (auto* paintable = nailModel->GetComponent<engine::Paintable>(); paintable && paintable->activated())
+        paintable->Deactivate();
+    auto* r = nailModel->GetComponent<engine::MeshRenderer>();
+    if (!r) return;
+    if (mesh) r->mesh = mesh;
+    if (material) r->SetSharedMaterial(material->Clone());
+    if (!name.empty()) nailModel->name = name;
+    if (engine::MeshRenderer* layer = ColorLayerOf(*nailModel)) layer->mesh = r->mesh;
+}
+
 void StencilStepHandler::OnEnable() {
     DestroyFingerAccessories();
+    // A clean nail for every customer: no colour layer, no paint from the last free painting.
+    if (nailModel) {
+        if (engine::MeshRenderer* layer = ColorLayerOf(*nailModel))
+            if (auto m = layer->sharedMaterial()) m->SetFloat("_Amount", 1.0f);
+        if (auto* painted = nailModel->GetComponent<engine::PaintableTexture>(); painted && painted->activated()) painted->Clear();
+    }
     if (stencilBrush) stencilBrush->transform().SetLocalPosition(stencilPainterStartPos);
     if (engine::GameObject* sheet = newSelectedSTencil.Get()) engine::Destroy(sheet);
     newSelectedSTencil.Reset();
@@ -141,8 +163,13 @@ void StencilStepHandler::GetBrushIn(const std::string& stencilColor) {
     isReadyToPaint = true;
     Invoke("BrushReady", kBrushReadyDelay, [this] {
         if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = true;
-        SetActive(tutorialHand, true);
+        ShowHint(false);
     });
+}
+
+void StencilStepHandler::ShowHint(bool peeling) {
+    if (hintText) hintText->SetText(peeling ? peelHint : paintHint);
+    SetActive(tutorialHand, true);
 }
 
 void StencilStepHandler::PaintDone() {

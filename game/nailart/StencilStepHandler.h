@@ -18,7 +18,9 @@
 namespace engine {
 class GameObject;
 class Material;
+class Mesh;
 class MeshRenderer;
+class Text;
 class Transform;
 }
 class CameraManager;
@@ -43,6 +45,10 @@ public:
     engine::MeshRenderer* brushStick = nullptr;       // slot 0 handle, slot 1 bristles
     engine::MeshRenderer* brushTip = nullptr;         // blend shape 0 is the pressed tip
     engine::GameObject* tutorialHand = nullptr;
+    engine::Text* hintText = nullptr;  // the hint's words: painting, then peeling
+    std::string paintHint, peelHint;
+    // Shows the hint for painting or for peeling.
+    void ShowHint(bool peeling);
     CameraManager* cameraManager = nullptr;
     engine::Handle<engine::GameObject> currentStencil;
     engine::Handle<engine::GameObject> paintableNail;
@@ -55,6 +61,8 @@ public:
     std::vector<engine::GameObject*> accessories_vip;
     int selectedAccessoryIndex = 0;
     std::vector<engine::Handle<engine::GameObject>> fingerAccessories;  // the five copies on the hand
+
+    std::vector<engine::Subscription> keepAlive;  // scene wiring that lives as long as the step
 
     engine::Event<> OnPaintingDone;
     engine::Event<> OnAccessoryPlaced;
@@ -82,6 +90,9 @@ public:
     int NailShapeIndex() const;
     // Puts the nail under nailParent and gives it its colour layer.
     void TakeNail(engine::GameObject* nail);
+    // Gives the nail a shape (its mesh and the name the finger sets go by) and a material, and
+    // clears what the last customer's design left on it.
+    void DressNail(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material, const std::string& name);
 
     void OnEnable() override;
 

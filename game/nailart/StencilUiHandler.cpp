@@ -129,11 +129,11 @@ void StencilUiHandler::OnEnable() {
         }
         SetActive(freePaintingSlot, paintingDesignAvailable);
     }
-    SetActive(coins, true);
+    SetActive(coins.Get(), true);
 }
 
 void StencilUiHandler::OnDisable() {
-    SetActive(coins, false);
+    SetActive(coins.Get(), false);
     mOffers.OnHidden();
 }
 
@@ -466,7 +466,7 @@ void StencilUiHandler::ShowAcessoryPanelCoins() {
     OpenAccessoryDesign();
     SetActive(panel_choices, false);
     p.SetCurrency(p.Currency() - kAccessoryCoinPrice);
-    SetActive(coins, false);
+    SetActive(coins.Get(), false);
 }
 
 void StencilUiHandler::OpenAccessoryDesign() {

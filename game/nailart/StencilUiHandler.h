@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "game/progress/Records.h"
 #include "game/services/RewardedVideoOffers.h"
 
@@ -94,7 +95,7 @@ public:
     engine::GameObject* acessoryCoinBtn = nullptr;
     engine::GameObject* marbleCoinBtn = nullptr;
     engine::GameObject* paintingCoinBtn = nullptr;
-    engine::GameObject* coins = nullptr;
+    engine::Handle<engine::GameObject> coins;  // the header's (it may go first when the run ends)
     PlayPhasesControl* mPlayPhasesControl = nullptr;
     StencilStepHandler* stencilStepHandler = nullptr;
     // Whether the marble and free-painting designs can be started from this panel (their steps
@@ -102,9 +103,8 @@ public:
     bool marbleDesignAvailable = false;
     bool paintingDesignAvailable = false;
 
-    // Raised when the player picks marble painting or free painting (their steps take over).
+    // Raised when the player picks marble painting (its step takes over).
     engine::Event<> MarbleRequested;
-    engine::Event<> FreePaintingRequested;
 
     // Button operations.
     void ShowStencilPanel();

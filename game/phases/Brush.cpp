@@ -15,6 +15,7 @@ void Brush::Start() {
 }
 
 void Brush::OnEnable() {
+    mHome = transform().position();
     InputManager* input = InputManager::inst;
     if (!input) return;
     mSubscriptions += input->OnClickCallback.Subscribe([this](glm::vec2 p) { StartMove(p); });
@@ -36,9 +37,33 @@ void Brush::StartMove(glm::vec2 startPos) {
 
 void Brush::Move(glm::vec2 currentScreenPos) {
     currentPos = ScreenToWorld(currentScreenPos);
-    delta = glm::vec3(currentPos.x - _lastPos.x, 0.0f, -(currentPos.y - _lastPos.y));
+    const glm::vec3 moved = currentPos - _lastPos;
     _lastPos = currentPos;
-    transform().SetPosition(transform().position() + delta * _sensitivity);
+    // The finger's motion as the camera sees it, laid on the ground: across the screen along the
+    // camera's right, up the screen along its forward flattened onto the ground; the tool never
+    // changes height. (For a camera looking along -z this is (dx, 0, -dy) of the world points.)
+    glm::vec3 right(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f), ahead(0.0f, 0.0f, -1.0f);
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const engine::Transform& t = cam->transform();
+        right = t.right();
+        up = t.up();
+        glm::vec3 flat(t.forward().x, 0.0f, t.forward().z);
+        if (glm::length(flat) < 1e-4f) flat = glm::vec3(up.x, 0.0f, up.z);  // looking straight down
+        if (glm::length(flat) > 1e-4f) ahead = glm::normalize(flat);
+    }
+    const glm::vec3 flatRight = glm::length(glm::vec3(right.x, 0.0f, right.z)) > 1e-4f
+                                    ? glm::normalize(glm::vec3(right.x, 0.0f, right.z))
+                                    : glm::vec3(1.0f, 0.0f, 0.0f);
+    delta = flatRight * glm::dot(moved, right) + ahead * glm::dot(moved, up);
+    glm::vec3 next = transform().position() + delta * _sensitivity;
+    if (reach > 0.0f) {
+        glm::vec2 away(next.x - mHome.x, next.z - mHome.z);
+        if (glm::length(away) > reach) {
+            away = glm::normalize(away) * reach;
+            next = glm::vec3(mHome.x + away.x, next.y, mHome.z + away.y);
+        }
+    }
+    transform().SetPosition(next);
 }
 
 void Brush::OnTriggerEnter(engine::Collider& other) {

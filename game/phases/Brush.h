@@ -24,6 +24,9 @@ public:
     // Called when the sanding machine is first touched (the sanding step fades its hint out).
     std::function<void()> onSandingMachineTouched;
     float _sensitivity = 1.0f;
+    // How far (world units, on the ground) the finger may take the tool from where it stood when
+    // it was switched on; 0: anywhere. A tool flicked out of the picture could not be found again.
+    float reach = 0.0f;
 
     void StartMove(glm::vec2 startPos);
     void Move(glm::vec2 currentScreenPos);
@@ -39,6 +42,7 @@ private:
     glm::vec3 ScreenToWorld(glm::vec2 screen) const;
 
     float _camDist = 0.0f;
+    glm::vec3 mHome{0.0f};
     glm::vec3 _lastPos{0.0f};
     glm::vec3 currentPos{0.0f};
     glm::vec3 delta{0.0f};

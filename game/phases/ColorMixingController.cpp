@@ -57,6 +57,11 @@ void ColorMixingController::OnDestroy() {
     if (gInstance == this) gInstance = nullptr;
 }
 
+bool ColorMixingController::IsSameColor(glm::vec4 mix, glm::vec4 goal) {
+    const glm::vec4 d = mix - goal;
+    return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
+}
+
 glm::vec4 ColorMixingController::GetColor(Powder type) {
     auto it = colorMap().find(type);
     return it == colorMap().end() ? glm::vec4(1.0f) : it->second;

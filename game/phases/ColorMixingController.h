@@ -54,6 +54,10 @@ public:
     // The colour with its saturation lowered by `desaturationAmount` (clamped to 0..1), alpha 1.
     static glm::vec4 DesaturateColor(glm::vec4 originalColor, float desaturationAmount);
     void SetActiveMixColor(glm::vec4 color) { ActiveMixColor = color; }
+    // The match of a mix with its goal: the squared distance of the two RGBA colours is below
+    // 1e-10 (equal within 1e-5 per channel). Both are plain averages of table colours, so a mix
+    // matches when it holds the goal's powders once each, in any order.
+    static bool IsSameColor(glm::vec4 mix, glm::vec4 goal);
 
     void Awake() override;
     void OnDestroy() override;

@@ -1,21 +1,61 @@
 #include "game/phases/FillingState.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "game/flow/PlayPhasesControl.h"
+#include "game/phases/FilingSystem.h"
+#include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
+#include "game/services/DebugLogger.h"
+#include "game/stage/CameraRig.h"
+
+namespace {
+void SetGate(bool open) {
+    if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = open;
+}
+
+engine::Image* FindBar(engine::GameObject* panel) {
+    if (!panel) return nullptr;
+    for (auto* image : panel->GetComponentsInChildren<engine::Image>(true))
+        if (image->gameObject().name == "ProgressFiller") return image;
+    return nullptr;
+}
+}  // namespace
 
 void FillingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
 
 void FillingState::OnEnter() {
+    DebugLogger::Log("FillingState", "OnEnter");
+    CameraRig::SetDefaultBlendTime(mainCamera, kBlendTime);
+    if (filingStep) filingStep->SetActive(true);
+    if (filingUiPanel) filingUiPanel->SetActive(true);
+    InvokeRepeating("MyUpdate", kFirstCheck, kCheckInterval, [this] { MyUpdate(); });
+    SetGate(true);
     Progress& p = Progress::Instance();
     p.SetCurrentMiniLevel(p.CurrentMiniLevel() + 1);
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelStarted", "filing");
-    Invoke("MoveToNextPhase", kStepTime, [this] {
-        if (mPlayPhasesControl) mPlayPhasesControl->_OnPhaseFinished();
-    });
+}
+
+void FillingState::MyUpdate() {
+    if (!filingSystem || !filingSystem->FILING_DONE) return;
+    filingSystem->FILING_DONE = false;
+    CancelInvoke("MyUpdate");
+    StartRoutine("MoveToNextPhase", MoveToNextPhase());
+}
+
+engine::Routine FillingState::MoveToNextPhase() {
+    SetGate(false);
+    co_await engine::Wait(kEndPause);
+    if (mPlayPhasesControl) mPlayPhasesControl->_OnPhaseFinished();
 }
 
 void FillingState::OnExit() {
-    CancelInvoke("MoveToNextPhase");
+    DebugLogger::Log("FillingState", "OnExit");
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelCompleted", "filing");
+    if (filingSystem) filingSystem->MoveToNextStep();
+    if (filingStep) filingStep->SetActive(false);
+    if (filingUiPanel) filingUiPanel->SetActive(false);
+    if (engine::Image* bar = FindBar(filingUiPanel)) bar->fillAmount = 0.0f;
+    CancelInvoke("MyUpdate");
+    StopRoutine("MoveToNextPhase");
 }

@@ -1,21 +1,68 @@
 #include "game/phases/SandingState.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "game/flow/PlayPhasesControl.h"
+#include "game/phases/InputManager.h"
+#include "game/phases/SandingHandler.h"
+#include "game/phases/SandingUiHandler.h"
 #include "game/progress/Progress.h"
+#include "game/services/DebugLogger.h"
+
+namespace {
+void SetGate(bool open) {
+    if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = open;
+}
+
+engine::Image* FindBar(engine::GameObject* panel) {
+    if (!panel) return nullptr;
+    for (auto* image : panel->GetComponentsInChildren<engine::Image>(true))
+        if (image->gameObject().name == "ProgressFiller") return image;
+    return nullptr;
+}
+}  // namespace
 
 void SandingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
 
 void SandingState::OnEnter() {
+    DebugLogger::Log("SandingState", "OnEnter");
+    if (sandingStep) sandingStep->SetActive(true);
+    if (sandingUiPanel) sandingUiPanel->SetActive(true);
+    SetGate(true);
+    InvokeRepeating("SlowUpdate", kFirstCheck, kCheckInterval, [this] { SlowUpdate(); });
     Progress& p = Progress::Instance();
     p.SetCurrentMiniLevel(p.CurrentMiniLevel() + 1);
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelStarted", "sanding");
-    Invoke("MoveToNextPhase", kStepTime, [this] {
-        if (mPlayPhasesControl) mPlayPhasesControl->_OnPhaseFinished();
-    });
+}
+
+void SandingState::SlowUpdate() {
+    if (!sandingHandler || !sandingHandler->SANDING_DONE) return;
+    sandingHandler->SANDING_DONE = false;
+    CancelInvoke("SlowUpdate");
+    StartRoutine("MoveToNextPhase", MoveToNextPhase());
+}
+
+engine::Routine SandingState::MoveToNextPhase() {
+    if (sandingUiPanel)
+        if (auto* ui = sandingUiPanel->GetComponent<SandingUiHandler>()) ui->ShowEndMessage();
+    if (sandingHandler) sandingHandler->RemoveUsedNail();
+    co_await engine::Wait(kMessageTime);
+
+    if (sandingHandler && sandingHandler->particleEffect) sandingHandler->particleEffect->SetActive(true);
+    SetGate(false);
+    if (sandingHandler) sandingHandler->moveMachineOut = true;
+    co_await engine::Wait(kDriveOutTime);
+
+    if (mPlayPhasesControl) mPlayPhasesControl->_OnPhaseFinished();
 }
 
 void SandingState::OnExit() {
-    CancelInvoke("MoveToNextPhase");
+    DebugLogger::Log("SandingState", "OnExit");
+    CancelInvoke("SlowUpdate");
+    StopRoutine("MoveToNextPhase");
+    if (sandingStep) sandingStep->SetActive(false);
+    if (sandingUiPanel) sandingUiPanel->SetActive(false);
+    if (engine::Image* bar = FindBar(sandingUiPanel)) bar->fillAmount = 0.0f;
+    if (sandingHandler) sandingHandler->DisableParticleEffect();
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelCompleted", "sanding");
 }

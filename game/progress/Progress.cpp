@@ -56,10 +56,11 @@ void Progress::Load() {
     const std::string text = engine::PlayerPrefs::GetString(key, "\x01");
     const bool isString = !(text == "\x01" && engine::PlayerPrefs::GetString(key, "\x02") == "\x02");
     std::string problem;
+    std::vector<std::string> replaced;
     std::optional<ProgressData> loaded;
     std::string found = text;
     if (isString) {
-        loaded = ProgressData::FromJson(text, &problem);
+        loaded = ProgressData::FromJson(text, &problem, &replaced);
     } else {
         found = std::to_string(engine::PlayerPrefs::GetInt(key));
         problem = "an integer instead of a text";
@@ -67,6 +68,14 @@ void Progress::Load() {
     if (loaded) {
         mData = std::move(*loaded);
         DebugLogger::Log(kClass, "Load", "currentLevel", mData.currentLevel);
+        if (replaced.empty()) return;
+        // One bad member costs only itself: the rest of the record stands.
+        mKeptAsideKey = KeepAside(found);
+        std::string names;
+        for (auto& n : replaced) names += (names.empty() ? "" : ", ") + n;
+        engine::Log::Error("Lumo:: Progress:: Load -> some stored members could not be read (" + problem +
+                           "); fresh values for: " + names + "; everything else is kept; the stored text is kept under \"" +
+                           mKeptAsideKey + "\"");
         return;
     }
     mData = ProgressData{};
@@ -258,8 +267,10 @@ void Progress::RebuildClaimedToolsFromFlags() {
         engine::PlayerPrefs::SetInt(UnlockFlagKey(family, 1), 1);
     for (ToolFamily family : {ToolFamily::Filer, ToolFamily::Sticker, ToolFamily::Machine}) {
         auto& list = UnlockedTools(family);
+        // Only ids the list lacks, so the record does not grow at every start; a stored list
+        // that already repeats an id is left as it is.
         for (int id = 1; id <= ToolCount(family); ++id)
-            if (engine::PlayerPrefs::GetInt(UnlockFlagKey(family, id)) == 1) list.push_back(id);
+            if (engine::PlayerPrefs::GetInt(UnlockFlagKey(family, id)) == 1 && !Contains(list, id)) list.push_back(id);
     }
 }
 

@@ -217,8 +217,9 @@ public:
     // The same for a Tool value; nothing (and a log line) for an invalid Tool.
     void ClaimTool(const Tool& tool, ClaimSteps steps = {});
     // Hub start-up: sets "unlocked_filers1", "unlocked_stickers1", "unlocked_machines1" to 1, then
-    // appends to each family's list every id whose unlock flag key holds 1. The lists are not
-    // cleared first (ids may repeat; readers test membership). Does not save.
+    // appends to each family's list every id whose unlock flag key holds 1 and that the list
+    // lacks, so repeated starts do not grow the record. The lists are not cleared first (a stored
+    // list that repeats ids is kept as it is; readers test membership). Does not save.
     void RebuildClaimedToolsFromFlags();
 
     // ---- Derived values ------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Utf8.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -77,16 +79,24 @@ std::string ProgressData::ToJson() const {
     return out.dump();
 }
 
-std::optional<ProgressData> ProgressData::FromJson(std::string_view text, std::string* problem) {
+std::optional<ProgressData> ProgressData::FromJson(std::string_view text, std::string* problem,
+                                                   std::vector<std::string>* replaced) {
     auto fail = [&](std::string why) -> std::optional<ProgressData> {
         if (problem) *problem = std::move(why);
         return std::nullopt;
     };
+    if (replaced) replaced->clear();
+    std::string repaired;
+    if (!engine::IsValidUtf8(text)) {
+        repaired = engine::RepairUtf8(text);
+        text = repaired;
+    }
     Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return fail("not valid JSON");
     if (!root.is_object()) return fail("not a JSON object");
 
     ProgressData data;
+    std::string found;
     for (const Member& m : kMembers) {
         auto it = root.find(m.name);
         if (it == root.end()) continue;
@@ -118,9 +128,10 @@ std::optional<ProgressData> ProgressData::FromJson(std::string_view text, std::s
         if (!ok) {
             std::string shown = v.dump(-1, ' ', false, Json::error_handler_t::replace);
             if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-            return fail(std::string("member \"") + m.name + "\" has the wrong type (" + shown + ")");
+            found += std::string(found.empty() ? "" : "; ") + "member \"" + m.name + "\" has the wrong type (" + shown + ")";
+            if (replaced) replaced->push_back(m.name);
         }
     }
-    if (problem) problem->clear();
+    if (problem) *problem = found;
     return data;
 }

@@ -1,7 +1,7 @@
 // ProgressData: the player's whole lasting record, and its stored form (one compact JSON object,
 // members named and ordered as the fields below). Owned by Progress; nothing else keeps one.
 // Reading accepts any subset of members in any order and skips unknown ones; a text that is not a
-// JSON object, or a member of the wrong type, is refused as a whole (see FromJson).
+// JSON object is refused, and a member of the wrong type gets its fresh value (see FromJson).
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,12 @@ struct ProgressData {
 
     // Reads a stored form over a fresh record: members present overwrite their fields, absent
     // ones keep the fresh value, unknown ones are skipped. Returns none, with the reason in
-    // `problem`, when the text is not a JSON object or a known member has the wrong type
-    // (integers must fit 32 bits; booleans must be true/false; lists must hold integers).
-    static std::optional<ProgressData> FromJson(std::string_view text, std::string* problem = nullptr);
+    // `problem`, when the text is not a JSON object. A known member of the wrong type (integers
+    // must fit 32 bits; booleans must be true/false; lists must hold integers) keeps its fresh
+    // value: its name goes to `replaced` and `problem` says what was found. Bytes that are not
+    // UTF-8 are read as U+FFFD, so they cost nothing but the text they sit in.
+    static std::optional<ProgressData> FromJson(std::string_view text, std::string* problem = nullptr,
+                                                std::vector<std::string>* replaced = nullptr);
 
     bool operator==(const ProgressData&) const = default;
 };

@@ -15,10 +15,22 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/DippingStep.h"
+#include "game/phases/FilingScene.h"
+#include "game/phases/FilingSystem.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/PaintableController.h"
+#include "game/phases/PowderingScene.h"
+#include "game/phases/PowderingStepLink.h"
+#include "game/stage/CameraManager.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/phases/PowderingState.h"
+#include "game/phases/SandingFinger.h"
+#include "game/phases/SandingScene.h"
 #include "game/phases/SandingState.h"
+#include "game/stage/CameraManager.h"
+#include "game/stage/HideWhileActive.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 
@@ -72,19 +84,50 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.gamePlayScene = &root;
     auto backdrop = std::make_shared<engine::Material>("Unlit");
     backdrop->SetColor("_Color", kBackgroundColors.front());
-    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {12.0f, 12.0f}}); });
+    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {400.0f, 400.0f}}); });
     auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
     out.background = StageKit::RendererOf(bg);
+    out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
+    out.mainHand = out.hand.handModel1;
+    out.handModel1 = out.hand.handModel1;
+    out.handModel2 = out.hand.handModel2;
+    out.handModelAllFingers = out.hand.handModelAllFingers;
+    // The finished five-finger hand is shown alone: the working hand steps out meanwhile.
+    if (out.handModelAllFingers && out.handModel1)
+        out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.handModel1;
 
     out.gameplayUi = BuildGameplayUi();
 
     engine::CreateGameObject("InputManager").AddComponent<InputManager>();
 
+    // Until the shared hand is in the play scene, the steps work on a small stand-in hand.
+    if (!out.mainHand) {
+        SandingFinger::StandInHand hand = SandingFinger::BuildStandInHand(&root.transform(), StageLayout::kPlayNail, kSkinColors.front());
+        out.mainHand = out.handModel1 = hand.root;
+    }
+    SandingRoom sanding = BuildSandingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
+                                            .nailPosition = StageLayout::kPlayNail, .nailParent = out.hand.nailParent,
+                                            .normalNail = out.hand.normalNail, .haptics = setup.haptics});
+    PowderStepHandler* powder = out.hand.powderStepHandler;
+    FilingRoom filing = BuildFilingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
+                                         .nailPosition = StageLayout::kPlayNail, .nailHolder = out.hand.nailHolder,
+                                         .powderNailMaterial = [powder]() -> std::shared_ptr<engine::Material> {
+                                             return powder ? powder->nailMaterial : nullptr;
+                                         },
+                                         .cameraManager = setup.cameraManager, .haptics = setup.haptics});
+
     auto& phases = engine::CreateGameObject("PlayPhases");
     phases.SetActive(false);
-    phases.AddComponent<SandingState>();
+    auto& sandingState = phases.AddComponent<SandingState>();
+    sandingState.sandingStep = sanding.sandingStep;
+    sandingState.sandingUiPanel = sanding.sandingUiPanel;
+    sandingState.sandingHandler = sanding.sandingHandler;
     phases.AddComponent<PowderingState>();
-    phases.AddComponent<FillingState>();
+    auto& filingState = phases.AddComponent<FillingState>();
+    filingState.filingStep = filing.filingStep;
+    filingState.filingSystem = filing.filingSystem;
+    filingState.filingUiPanel = filing.filingUiPanel;
+    filingState.mainCamera = setup.cameraManager ? setup.cameraManager->mainCamera : nullptr;
     auto& polishing = phases.AddComponent<PolishingState>();
     auto& control = phases.AddComponent<PlayPhasesControl>();
     control.mGameplayUi = out.gameplayUi;
@@ -96,16 +139,33 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.playPhases = &control;
 
     BuildDecorationRoom({.playStage = &root.transform(),
+                         .nailSeat = out.hand.nailHolder,
+                         .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,
-                         .polishingState = &polishing});
+                         .polishingState = &polishing,
+                         .powderMaterial = [handler = out.hand.powderStepHandler]() -> std::shared_ptr<engine::Material> {
+                             return handler ? handler->nailMaterial : nullptr;
+                         }});
+
+    // The camera follows the decoration steps.
+    if (CameraManager* cm = setup.cameraManager) {
+        cm->listeners += PaintableController::RequestPaintingStart().Subscribe([cm] { cm->OnPaintingStartRequested(); });
+        cm->listeners += PaintableController::RequestBluringStart().Subscribe([cm] { cm->OnBluringStartRequested(); });
+    }
 
     auto& rewards = engine::CreateGameObject("RewardPhases");
     auto& rewardControl = rewards.AddComponent<RewardPhasesControl>();
     rewardControl.mPlayPhasesControl = &control;
     out.rewardPhases = &rewardControl;
+
+    // The powdering phase drives the dipping step on the hand through its link.
+    PowderingStepLink* powderLink = nullptr;
+    if (out.hand.powderStepHandler) powderLink = &out.hand.powderingStep->AddComponent<PowderingStepLink>();
+    PowderingRoom powdering = BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform(), .step = powderLink});
+    if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
 
     phases.SetActive(true);
     return out;

@@ -8,6 +8,8 @@
 
 #include <glm/vec4.hpp>
 
+#include "game/phases/HandScene.h"
+
 namespace engine {
 class GameObject;
 class MeshRenderer;
@@ -28,10 +30,14 @@ struct GameplayScene {
     RewardPhasesControl* rewardPhases = nullptr;
     std::vector<glm::vec4> skinColors;
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
+    HandRoom hand;                            // the hand, its nails and the powdering step
 };
+
+class HapticsManager;
 
 struct GameplaySceneSetup {
     CameraManager* cameraManager = nullptr;
+    HapticsManager* haptics = nullptr;
     engine::GameObject* coins = nullptr;  // the header's coin counter
 };
 

@@ -6,6 +6,7 @@
 #include "game/flow/GameplayState.h"
 #include "game/flow/HubState.h"
 #include "game/flow/ItemsState.h"
+#include "game/flow/RewardPhasesControl.h"
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"
@@ -13,6 +14,7 @@
 #include "game/hub/HubUi.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/rewards/RewardScreens.h"
 #include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
@@ -28,7 +30,7 @@ namespace {
 HapticsManager* BuildServices() {
     GameServices::Start();
     engine::CreateGameObject("ColorMixingController").AddComponent<ColorMixingController>();
-    engine::CreateGameObject("BackgroundController").AddComponent<BackgroundController>();
+    BuildBackgroundController();
     engine::GameObject* haptics = engine::Runtime::Current()->scene().FindIncludingInactive(HapticsManager::kObjectName);
     return haptics ? haptics->GetComponent<HapticsManager>() : nullptr;
 }
@@ -118,10 +120,19 @@ void BuildMainScene() {
         };
     BuildGameFlow(stage, screens, play, haptics, items);
 
+    // The reward screens, handed to the reward phases of the play side.
+    RewardScreens rewards = BuildRewardScreens({.coinsObj = screens.coinsObj, .vibration = haptics});
+    if (play.rewardPhases)
+        play.rewardPhases->Wire(rewards, {.cameraManager = stage.cameraManager,
+                                          .mainCamera = stage.mainCamera,
+                                          .allFingersStep = play.handModelAllFingers,
+                                          .coinsObj = screens.coinsObj,
+                                          .vibration = haptics});
+
     // "autoplay" among the game's options: the game plays itself.
     if (engine::Runtime* rt = engine::Runtime::Current()) {
         const AutoplaySettings autoplay = AutoplaySettings::FromArgs(rt->config().gameArgs, rt->config().seed.value_or(1));
-        if (autoplay.enabled) CreateAutoplay(autoplay);
+        if (autoplay.enabled || autoplay.monkey) CreateAutoplay(autoplay);
     }
 }
 

@@ -7,14 +7,12 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Font.h"
+#include "game/data/EmbeddedData.h"
 #include "game/services/DebugLogger.h"
-
-#ifndef NAILSALON_DATA_DIR
-#define NAILSALON_DATA_DIR "data"
-#endif
 
 namespace {
 constexpr const char* kClass = "LocalizationManager";
@@ -59,8 +57,17 @@ GameLanguage LocalizationManager::DeviceLanguage() {
     engine::Runtime* rt = engine::Runtime::Current();
     if (!rt) return GameLanguage::English;
     for (const std::string& arg : rt->config().gameArgs) {
-        if (arg.rfind("language=", 0) == 0) return LanguageFromTag(arg.substr(9));
-        if (arg.rfind("lang=", 0) == 0) return LanguageFromTag(arg.substr(5));
+        std::string tag;
+        if (arg.rfind("language=", 0) == 0) tag = arg.substr(9);
+        else if (arg.rfind("lang=", 0) == 0) tag = arg.substr(5);
+        else continue;
+        GameLanguage language = LanguageFromTag(tag);
+        // Asked for by name: say so when the game has no texts of its own for it.
+        const std::string primary = Lower(tag).substr(0, Lower(tag).find('-'));
+        if (language == GameLanguage::ChineseTraditional || (language == GameLanguage::English && primary != "en"))
+            engine::Log::Error("LocalizationManager: the game has no texts in \"" + tag +
+                               "\" (it has en, ja and zh-Hans); English texts are shown");
+        return language;
     }
     std::vector<std::string> langs = rt->platform().PreferredLanguages();
     return langs.empty() ? GameLanguage::English : LanguageFromTag(langs.front());
@@ -76,7 +83,12 @@ const char* LocalizationManager::FileFor(GameLanguage language) {
     return "localization_en.json";
 }
 
-std::filesystem::path LocalizationManager::Folder() { return std::filesystem::path(NAILSALON_DATA_DIR) / "Localization"; }
+std::filesystem::path LocalizationManager::Folder() {
+    // Beside the executable, so a file there replaces the built-in copy (for translators).
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::current_path(ec) : exe.parent_path()) / "data" / "Localization";
+}
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) const {
     auto it = localizedText.find(key);
@@ -93,7 +105,13 @@ bool LocalizationManager::LoadFile(const std::filesystem::path& file) {
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    auto data = nlohmann::json::parse(buf.str(), nullptr, false);
+    return LoadText(buf.str(), file);
+}
+
+bool LocalizationManager::LoadText(std::string_view text, const std::filesystem::path& file) {
+    mFile = file;
+    localizedText.clear();
+    auto data = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (data.is_discarded() || !data.is_object() || !data.contains("items") || !data["items"].is_array()) {
         DebugLogger::Log(kClass, "LoadFile: not a localisation file ({\"items\": [{\"key\", \"value\"}]}), texts will be missing",
                          "file", file.string());
@@ -111,7 +129,7 @@ bool LocalizationManager::LoadFile(const std::filesystem::path& file) {
         localizedText[key] = item["value"].get<std::string>();
     }
     if (skipped > 0) DebugLogger::Log(kClass, "LoadFile: items without a text key and value were skipped", "count", skipped);
-    DebugLogger::Log(kClass, "LoadFile", "texts", localizedText.size());
+    DebugLogger::Log(kClass, "LoadFile " + file.string(), "texts", localizedText.size());
     return true;
 }
 
@@ -129,7 +147,17 @@ void LocalizationManager::Awake() {
     engine::Fonts::SetLanguage(language == GameLanguage::Japanese            ? "ja"
                                : language == GameLanguage::ChineseSimplified ? "zh"
                                                                              : "en");
-    LoadFile(Folder() / FileFor(language));
+    // A file beside the executable if there is one, else the copy built into the game.
+    const std::filesystem::path onDisk = Folder() / FileFor(language);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(onDisk, ec)) {
+        LoadFile(onDisk);
+    } else if (auto built = game::EmbeddedDataFile(std::string("Localization/") + FileFor(language))) {
+        LoadText(*built, std::filesystem::path("(built in)") / FileFor(language));
+    } else {
+        engine::Log::Error(std::string("LocalizationManager: no texts for this language (") + FileFor(language) +
+                           " is neither built in nor beside the game); texts will be missing");
+    }
     isReady = true;
     LocalizationLookup::SetProvider([](const std::string& key) {
         return instance ? instance->GetLocalizedValue(key) : std::string(LocalizationLookup::kMissingText);

@@ -1,6 +1,7 @@
 // The game's texts: one key-value table chosen by the device language (Japanese and Simplified
 // Chinese have their own files; every other language, Traditional Chinese included, gets
-// English), read once when the manager is made from NAILSALON_DATA_DIR "/Localization/". A
+// English), read once when the manager is made: from data/Localization/ beside the executable
+// when that file exists, else from the copy built into the game (game/data/EmbeddedData.h). A
 // missing or broken file is logged and every look-up then answers "Localized text not found";
 // the game goes on. The first manager becomes `instance`, survives scene loads and answers
 // LocalizationLookup::Get; a later one destroys its own object.
@@ -35,6 +36,8 @@ public:
     // Replaces the table with the file's items. False (and an empty table) when the file is
     // missing or not in the expected shape; the reason is logged.
     bool LoadFile(const std::filesystem::path& file);
+    // The same for a file's text already in memory; `file` names it in the log.
+    bool LoadText(std::string_view text, const std::filesystem::path& file);
     // The file read at start (or by LoadFile).
     const std::filesystem::path& file() const { return mFile; }
 
@@ -46,7 +49,7 @@ public:
     static GameLanguage DeviceLanguage();
     // The file name for a language ("localization_en.json", "_jpn", "_chn").
     static const char* FileFor(GameLanguage language);
-    // The folder of the localisation files.
+    // The folder beside the executable whose files replace the built-in ones (data/Localization).
     static std::filesystem::path Folder();
 
     void Awake() override;

@@ -9,12 +9,15 @@
 #endif
 #include "game/services/SoundBank.h"
 
+#include <future>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Resources.h"
 #include "game/services/DebugLogger.h"
@@ -431,7 +434,52 @@ std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name) {
     return r ? r() : nullptr;
 }
 
+namespace {
+using MadeClips = std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>>;
+
+// Clips being made on another thread (StartSynthesis); merged into the cache on the first Get.
+// Made after the statics the thread uses, so at exit it is destroyed first, and its destructor
+// waits for the thread before those go.
+std::future<MadeClips>& Making() {
+    static std::future<MadeClips> making;
+    return making;
+}
+
+void TakeFinishedSynthesis() {
+    auto& making = Making();
+    if (!making.valid()) return;
+    auto made = making.get();  // waits when the thread is not done yet
+    auto& cache = Cache();
+    for (auto& [name, clip] : made) cache.emplace(name, std::move(clip));
+}
+}  // namespace
+
+void StartSynthesis() {
+    if (!Cache().empty()) return;
+    RecipeOf(kNames[0]);  // the recipe table exists before the future (see Making)
+    auto& making = Making();
+    if (making.valid()) return;
+    // The recipes share nothing mutable, so they can run beside the window and GL start-up.
+#ifdef __EMSCRIPTEN__
+    constexpr auto kPolicy = std::launch::deferred;  // no threads in the page: made at first use
+#else
+    constexpr auto kPolicy = std::launch::async;
+#endif
+    making = std::async(kPolicy, [] {
+        MadeClips made;
+        for (const char* name : kNames) {
+            auto clip = Synthesize(name);
+            if (!clip) continue;
+            // The mixer's form too, so the first play does not resample on the main thread.
+            clip->prepared = clip->ConvertedTo(engine::AudioSettings{}.sampleRate);
+            made.emplace(name, std::move(clip));
+        }
+        return made;
+    });
+}
+
 std::shared_ptr<engine::AudioClip> Get(std::string_view name) {
+    TakeFinishedSynthesis();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     auto clip = Synthesize(name);

@@ -2,7 +2,7 @@
 // rasp, the scrape, the dip, the droplet, the coin, the star, the unlock, the upgrade, the
 // button tap and the soft background loop. Each is synthesised once per process on first use
 // and kept; RegisterAll puts them under "Audio/<name>" in the run's resources, where the audio
-// controller finds them by name. Main thread only.
+// controller finds them by name. Main thread only (StartSynthesis hands the making to a thread).
 #pragma once
 
 #include <memory>
@@ -36,6 +36,9 @@ std::span<const char* const> Names();
 std::shared_ptr<engine::AudioClip> Get(std::string_view name);
 // Synthesises the clip afresh, without keeping it (benchmarks); nullptr for an unknown name.
 std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name);
+// Starts making every clip on a thread of its own, so the work overlaps start-up (the app calls
+// it first thing); the first Get takes the results, waiting for them if need be. Main thread.
+void StartSynthesis();
 // Registers every clip under "Audio/<name>" in this run's resources, synthesising what is not made yet.
 void RegisterAll();
 // The resource path of a clip name.

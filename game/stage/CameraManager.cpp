@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/services/DebugLogger.h"
 #include "game/services/VeskManager.h"
@@ -98,4 +100,21 @@ void BackgroundController::OnDestroy() {
 void BackgroundController::ShowBannersBackground(int adHeight) {
     DebugLogger::Log("BackgroundController", "ShowBannersBackground", "adHeight", adHeight);
     lastBannerHeight = adHeight;
+}
+
+BackgroundController* BuildBackgroundController() {
+    auto& go = engine::CreateGameObject("BackgroundController");
+    go.SetActive(false);
+    engine::RectTransform::Of(go);
+    go.AddComponent<engine::Canvas>().sortOrder = 0;
+    auto& image = engine::CreateUiObject("img_background", &go.transform());
+    image.StretchHorizontally(0.0f, 0.0f);
+    image.pivot = {0.5f, 0.0f};
+    auto& img = image.gameObject().AddComponent<engine::Image>();
+    img.color = {1.0f, 0.925f, 0.95f, 1.0f};
+    img.raycastTarget = false;
+    auto& controller = go.AddComponent<BackgroundController>();
+    controller.backgroundImage = &image.gameObject();
+    go.SetActive(true);
+    return BackgroundController::Instance();
 }

@@ -101,5 +101,10 @@ private:
     engine::Subscription mBannerSub;
 };
 
+// Makes the one background controller with its background image (a strip along the bottom of
+// the view, behind the banner; no height while there is no banner), the image set before the
+// controller wakes so that it takes its rectangle. Returns the live controller.
+BackgroundController* BuildBackgroundController();
+
 // Marks the salon scene's root; carries no data and no behaviour.
 class CameraState : public engine::Component {};

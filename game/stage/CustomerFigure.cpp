@@ -647,6 +647,12 @@ void RegisterPrefabs() {
 
 }  // namespace CustomerFigure
 
+namespace {
+// Degrees the shoulders and elbows bend when the arms rest on the table (armsForward = 1).
+constexpr float kArmsForwardShoulder = 80.0f;
+constexpr float kArmsForwardElbow = 4.0f;
+}  // namespace
+
 void CustomerRig::Apply(const Pose& p) {
     transform().SetLocalPosition(p.position);
     transform().SetLocalEulerAngles({0.0f, p.yaw, 0.0f});
@@ -666,8 +672,14 @@ void CustomerRig::Apply(const Pose& p) {
             knee[i]->SetLocalEulerAngles(
                 {p.sit * 88.0f + std::max(0.0f, std::sin(p.walkPhase + static_cast<float>(i) * kPi + 1.1f)) * 40.0f * p.walk, 0.0f, 0.0f});
         const float armSwing = -legSwing * 22.0f * p.walk;
+        // Arms on the table: the upper arms reach well forward and the forearms lie flat on the
+        // tabletop, palms down. The shoulders take back the breathing of the spine, so the hands
+        // stay where they rest instead of sinking into the table with each breath.
+        const float breathBack = p.breath * 1.2f * p.armsForward;
         if (shoulder[i])
-            shoulder[i]->SetLocalEulerAngles({armSwing - p.armsForward * 52.0f, 0.0f, side * (6.0f + 150.0f * p.armsUp)});
-        if (elbow[i]) elbow[i]->SetLocalEulerAngles({-p.armsForward * 38.0f - 8.0f - 50.0f * p.armsUp, 0.0f, 0.0f});
+            shoulder[i]->SetLocalEulerAngles(
+                {armSwing - p.armsForward * kArmsForwardShoulder - breathBack, 0.0f, side * (6.0f + 150.0f * p.armsUp)});
+        if (elbow[i])
+            elbow[i]->SetLocalEulerAngles({-p.armsForward * kArmsForwardElbow - 8.0f - 50.0f * p.armsUp, 0.0f, 0.0f});
     }
 }

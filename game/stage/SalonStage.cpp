@@ -279,8 +279,8 @@ void BuildShelves(Transform* root) {
 
 // ---- Interior decorations ----------------------------------------------------------------------
 
-GameObject& Decoration(Transform* root, const std::string& name, vec3 pos, vec3 euler = {}) {
-    auto& deco = Node(name, root, pos, euler);
+GameObject& Decoration(Transform* root, const std::string& name, vec3 pos, vec3 euler = {}, vec3 scale = vec3(1.0f)) {
+    auto& deco = Node(name, root, pos, euler, scale);
     // Child 0 is the burst shown when the decoration is bought.
     auto& sparkle = Node("upgrade_sparkles", &deco.transform(), {0, 0.3f, 0});
     auto& ps = sparkle.AddComponent<engine::ParticleSystem>(engine::ParticlePreset::Sparkles);
@@ -306,26 +306,29 @@ std::shared_ptr<engine::Mesh> HeartTube() {
 }
 
 void BuildInterior(Transform* root, SalonStage& out) {
-    // Level 2: a glowing neon heart over the shelves.
+    // Where each decoration goes was chosen against both shots that show the salon: none sits
+    // behind the hub screen's widgets (day card, unlock progress, coins, request bubble, buttons)
+    // or the salon screen's title and sheet.
+    // Level 2: a glowing neon heart on the back wall, above the customer's head.
     {
-        auto& d = Decoration(root, "InteriorB", {-0.62f, 1.98f, kRoomBack - 0.04f});
+        auto& d = Decoration(root, "InteriorB", {-0.3f, 1.62f, kRoomBack - 0.04f}, {}, vec3(0.85f));
         Part("backplate", &d.transform(), Box({0.5f, 0.44f, 0.02f}, 0.05f), SalonAssets::Glass(Palette::White, 0.35f), {0, 0, 0.01f});
         Part("neon", &d.transform(), HeartTube(), SalonAssets::Glow(Palette::Rgb(255, 120, 190)), {0, 0.02f, -0.02f});
         out.interior.push_back(&d);
     }
     // Level 3: a tall flowering plant by the window.
     {
-        auto& d = Decoration(root, "InteriorC", {1.2f, 0, kRoomBack - 0.55f});
+        auto& d = Decoration(root, "InteriorC", {-1.15f, 0, 2.0f});
         Plant(&d.transform(), "big_plant", {0, 0, 0}, 1.15f);
         auto flower = SalonAssets::Lit(Palette::Rgb(255, 150, 190), 0.3f);
         for (vec3 at : {vec3(-0.1f, 0.95f, -0.08f), vec3(0.12f, 0.85f, -0.1f), vec3(0.02f, 1.02f, 0.05f)})
             Part("flower", &d.transform(), Ball(0.045f), flower, at);
         out.interior.push_back(&d);
     }
-    // Level 4: two pendant globe lamps over the table.
+    // Level 4: two pendant globe lamps hanging on either side behind the customer.
     {
-        auto& d = Decoration(root, "InteriorD", {0, 2.12f, 0.6f});
-        for (float dx : {-0.5f, 0.5f}) {
+        auto& d = Decoration(root, "InteriorD", {0, 1.78f, 1.5f});
+        for (float dx : {-0.62f, 0.62f}) {
             Part("cord", &d.transform(), Cyl(0.006f, 0.006f, 1.3f), SalonAssets::Lit(Palette::Rgb(90, 70, 90), 0.3f),
                  {dx, 0.65f, 0});
             Part("cap", &d.transform(), Cyl(0.035f, 0.055f, 0.05f, 0.01f), SalonAssets::Lit(Palette::Gold, 0.8f, 0.8f), {dx, 0.0f, 0});
@@ -333,9 +336,9 @@ void BuildInterior(Transform* root, SalonStage& out) {
         }
         out.interior.push_back(&d);
     }
-    // Level 5: a gold-framed round mirror with bulbs.
+    // Level 5: a gold-framed round mirror with bulbs, on the back wall at the left.
     {
-        auto& d = Decoration(root, "InteriorE", {0.3f, 2.36f, kRoomBack - 0.04f});
+        auto& d = Decoration(root, "InteriorE", {-0.92f, 1.32f, kRoomBack - 0.04f}, {}, vec3(0.8f));
         Part("frame", &d.transform(), Shared("mirror_ring", [] { return PM::Torus({.radius = 0.3f, .tubeRadius = 0.032f}); }),
              SalonAssets::Lit(Palette::Gold, 0.85f, 0.85f), {}, {90, 0, 0});
         Part("glass", &d.transform(), Cyl(0.29f, 0.29f, 0.01f), SalonAssets::Lit(Palette::Rgb(220, 236, 250), 0.95f, 0.3f),
@@ -347,14 +350,14 @@ void BuildInterior(Transform* root, SalonStage& out) {
         }
         out.interior.push_back(&d);
     }
-    // Level 6: a polish display rack full of colours.
+    // Level 6: a low polish display rack full of colours, under the window.
     {
-        auto& d = Decoration(root, "InteriorF", {-1.05f, 0, kRoomBack - 0.2f});
+        auto& d = Decoration(root, "InteriorF", {1.2f, 0, kRoomBack - 0.2f});
         auto wood = SalonAssets::Lit(Palette::Rgb(255, 236, 240), 0.4f);
-        Part("rack", &d.transform(), Box({0.7f, 1.6f, 0.22f}, 0.03f), wood, {0, 0.8f, 0.05f});
+        Part("rack", &d.transform(), Box({0.7f, 1.22f, 0.22f}, 0.03f), wood, {0, 0.61f, 0.05f});
         const vec4 tints[] = {Palette::Rgb(255, 100, 150), Palette::Rgb(255, 170, 110), Palette::Rgb(255, 220, 100),
                               Palette::Rgb(120, 210, 170), Palette::Rgb(120, 180, 250), Palette::Rgb(180, 130, 250)};
-        for (int row = 0; row < 5; ++row) {
+        for (int row = 0; row < 4; ++row) {
             float y = 0.22f + 0.3f * static_cast<float>(row);
             Part("ledge", &d.transform(), Box({0.64f, 0.025f, 0.12f}, 0.01f), wood, {0, y, -0.08f});
             for (int i = 0; i < 6; ++i)

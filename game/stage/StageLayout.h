@@ -49,8 +49,8 @@ struct Shot {
 };
 inline constexpr Shot kCam1{{0.0f, 1.32f, -0.28f}, {0.0f, 0.84f, 0.16f}, 40.0f};        // main play shot
 inline constexpr Shot kCam2{{0.0f, 1.55f, -0.55f}, {0.0f, 0.84f, 0.1f}, 45.0f};         // a wider play shot
-inline constexpr Shot kCam3{{-0.26f, 1.02f, 0.02f}, {0.0f, 0.86f, 0.14f}, 34.0f};       // filing, first side
-inline constexpr Shot kCam4{{0.26f, 1.02f, 0.02f}, {0.0f, 0.86f, 0.14f}, 34.0f};        // filing, second side
+inline constexpr Shot kCam3{{0.04f, 1.26f, -0.2f}, {0.0f, 0.85f, 0.16f}, 38.0f};      // filing, first side; the decoration close-up
+inline constexpr Shot kCam4{{-0.04f, 1.26f, -0.2f}, {0.0f, 0.85f, 0.16f}, 38.0f};       // filing, second side
 inline constexpr Shot kCam5{{0.0f, 1.2f, -0.12f}, {0.0f, 0.85f, 0.14f}, 38.0f};         // after the decoration
 inline constexpr Shot kCam5_1{{0.0f, 1.1f, -0.45f}, {0.0f, 0.88f, 0.2f}, 42.0f};        // celebration
 inline constexpr Shot kCam6{{0.0f, 1.45f, -0.7f}, {0.0f, 0.85f, 0.2f}, 46.0f};          // scoring

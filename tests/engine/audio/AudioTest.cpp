@@ -106,7 +106,12 @@ TEST_F(AudioDeviceTest, SoundReachesTheOutput) {
         AudioDevice& d = AudioDevice::Get();
         ASSERT_TRUE(d.HasDevice()) << d.SilentReason();
         d.Play(0, Tone(0.5f, 440.0f, 44100, 0.8f));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The driver writes at the device's pace: wait for the whole tone to be in the file
+        // (0.5 s of 16-bit stereo), however slowly this machine runs, then close it.
+        const std::uintmax_t wanted = 44100 * 2 * 2 * 6 / 10;
+        std::error_code ec;
+        for (int i = 0; i < 6000 && !(std::filesystem::file_size(file, ec) >= wanted && !ec); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Singletons::DestroyAll();  // closes the device and the file
     }
     std::ifstream in(file, std::ios::binary);
@@ -114,7 +119,7 @@ TEST_F(AudioDeviceTest, SoundReachesTheOutput) {
     int16_t v;
     while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
     std::filesystem::remove(file);
-    ASSERT_GT(samples.size(), 4410u);
+    ASSERT_GT(samples.size(), 44100u);
     int peak = 0;
     for (int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 10000);  // the 0.8 tone, not silence

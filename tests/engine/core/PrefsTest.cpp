@@ -3,8 +3,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +44,19 @@ TEST(Prefs, ValuesRoundTripThroughTheFile) {
     EXPECT_FALSE(again.HasKey("gone"));
     EXPECT_EQ(again.GetInt("missing", 7), 7);
     EXPECT_EQ(again.GetInt("progress", 5), 5);  // a string key read as an integer gives the default
+}
+
+TEST(Prefs, AStringThatIsNotUtf8IsStillWrittenAndTheOtherKeysWithIt) {
+    fs::path dir = FreshDir("utf8");
+    {
+        PrefStore store(dir / "prefs.json");
+        store.SetInt("FIRSTSPIN", 1);
+        store.SetString("name", std::string("nj\x91ts"));  // a stray byte from outside
+        EXPECT_TRUE(store.FlushIfDirty());
+    }
+    PrefStore again(dir / "prefs.json");
+    EXPECT_EQ(again.GetInt("FIRSTSPIN"), 1);
+    EXPECT_EQ(again.GetString("name"), "nj\xEF\xBF\xBDts");  // the byte became U+FFFD
 }
 
 TEST(Prefs, ManyChangesInOneFrameWriteTheFileOnce) {
@@ -121,4 +136,135 @@ TEST(Prefs, ProcessKilledWhileWritingLeavesACompleteFile) {
         int n = doc["n"].get<int>();
         EXPECT_EQ(doc["progress"].get<std::string>(), std::string(200000, 'x') + std::to_string(n));
     }
+}
+
+namespace {
+// What a special or unreadable prefs.json looks like on disk, so a test can check it is untouched.
+std::string Describe(const fs::path& p) {
+    std::error_code ec;
+    auto st = fs::symlink_status(p, ec);
+    std::string d = std::to_string(static_cast<int>(st.type()));
+    if (fs::is_symlink(st)) d += " -> " + fs::read_symlink(p, ec).string();
+    else if (fs::is_regular_file(st)) d += " " + std::to_string(fs::file_size(p, ec)) + " " + ReadFile(p).substr(0, 64);
+    return d;
+}
+}  // namespace
+
+TEST(Prefs, FileThatCannotBeReadIsLeftAloneAndTheRunGoesOnInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "is a folder"},
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a pipe"},
+        {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "device"},
+        {"oversized",
+         [](const fs::path& f) {
+             std::ofstream(f) << R"({"progress":"{}"})";
+             fs::resize_file(f, PrefStore::kMaxFileBytes + 1);
+         },
+         "larger than 16 MB"},
+        {"no-permission",
+         [](const fs::path& f) {
+             std::ofstream(f) << R"({"progress":"{\"currentLevel\":30}"})";
+             fs::permissions(f, fs::perms::none);
+         },
+         "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = FreshDir(std::string("unreadable-") + c.name);
+        fs::path file = dir / "prefs.json";
+        c.make(file);
+        if (std::string(c.name) == "no-permission" && ::access(file.c_str(), R_OK) == 0) {
+            fs::permissions(file, fs::perms::owner_all);  // root reads anything: nothing to refuse
+            continue;
+        }
+        const std::string before = Describe(file);
+        Log::StartCapture();
+        {
+            PrefStore store(file);
+            EXPECT_FALSE(store.Writable());
+            EXPECT_TRUE(Log::CapturedContains(c.reason));
+            EXPECT_TRUE(Log::CapturedContains("left untouched"));
+            store.SetInt("currentLevel", 1);
+            EXPECT_FALSE(store.FlushIfDirty());
+            EXPECT_EQ(store.GetInt("currentLevel"), 1);  // the run goes on in memory
+        }
+        EXPECT_EQ(Describe(file), before);
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp"));
+        if (fs::is_regular_file(fs::symlink_status(file))) fs::permissions(file, fs::perms::owner_all);
+    }
+    Log::StopCapture();
+}
+
+TEST(Prefs, ValuesTheStoreCannotUseAreKeptInACopyAndTheRestIsRead) {
+    struct Case {
+        const char* text;
+        const char* unusable;  // the key whose value cannot be used
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"progress":{"currentLevel":5},"FIRSTSPIN":1})", "progress", "neither a 32-bit integer nor a text"},
+        {R"({"coins":1.5,"FIRSTSPIN":1})", "coins", "1.5"},
+        {R"({"unlocked_filers3":4294967297,"FIRSTSPIN":1})", "unlocked_filers3", "4294967297"},
+        {R"({"unlocked_filers3":-2147483649,"FIRSTSPIN":1})", "unlocked_filers3", "-2147483649"},
+        {R"({"flags":[1,2],"FIRSTSPIN":1})", "flags", "[1,2]"},
+        {R"({"nothing":null,"FIRSTSPIN":1})", "nothing", "null"},
+        {R"({"ok":true,"FIRSTSPIN":1})", "ok", "true"},
+        {"{\"name\xff\":\"x\",\"FIRSTSPIN\":1}", nullptr, "not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::path dir = FreshDir("unusable");
+        fs::path file = dir / "prefs.json";
+        std::ofstream(file, std::ios::binary) << c.text;
+        Log::StartCapture();
+        {
+            PrefStore store(file);
+            EXPECT_TRUE(store.Writable());
+            EXPECT_EQ(store.GetInt("FIRSTSPIN"), 1);
+            if (c.unusable) {
+                EXPECT_FALSE(store.HasKey(c.unusable));
+                EXPECT_EQ(store.GetInt(c.unusable, -7), -7);  // never another number
+            }
+            ASSERT_TRUE(store.KeptCopy().has_value());
+            EXPECT_EQ(ReadFile(*store.KeptCopy()), c.text);
+            EXPECT_TRUE(Log::CapturedContains(c.logged));
+            EXPECT_TRUE(Log::CapturedContains(store.KeptCopy()->string()));
+            store.SetInt("FIRSTSPIN", 2);
+            EXPECT_TRUE(store.FlushIfDirty());
+            EXPECT_EQ(ReadFile(*store.KeptCopy()), c.text);
+        }
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["FIRSTSPIN"], 2);
+    }
+    Log::StopCapture();
+}
+
+TEST(Prefs, TheSameUnusableFileFoundAgainIsNotCopiedTwice) {
+    fs::path dir = FreshDir("copied-once");
+    fs::path file = dir / "prefs.json";
+    const std::string text = R"({"a":0.5,"b":3})";
+    std::ofstream(file) << text;
+    std::optional<fs::path> first;
+    for (int start = 0; start < 3; ++start) {
+        PrefStore store(file);  // nothing changes, so nothing is written and the file stays as it was
+        ASSERT_TRUE(store.KeptCopy().has_value());
+        if (!first) first = store.KeptCopy();
+        EXPECT_EQ(*store.KeptCopy(), *first);
+    }
+    int copies = 0;
+    for (auto& e : fs::directory_iterator(dir)) copies += e.path().filename().string().rfind("prefs.json.kept-", 0) == 0;
+    EXPECT_EQ(copies, 1);
+}
+
+TEST(Prefs, TextWithBytesThatAreNotUtf8IsWrittenWithThemReplaced) {
+    fs::path dir = FreshDir("utf8-write");
+    PrefStore store(dir / "prefs.json");
+    store.SetString("name", "caf\xe9");
+    EXPECT_TRUE(store.FlushIfDirty());
+    auto doc = nlohmann::json::parse(ReadFile(dir / "prefs.json"));
+    EXPECT_EQ(doc["name"], "caf\xEF\xBF\xBD");
 }

@@ -28,6 +28,22 @@ TEST(CommandLine, BadArgumentsAreErrorsWithAMessage) {
         {{"--ads", "maybe"}, "--ads needs one of"},
         {{"--size", "100"}, "--size"},
         {{"--tap", "1", "0.5", "0.5"}, "need --headless"},
+        {{"--headless", "--seconds", "nan"}, "--seconds"},
+        {{"--headless", "--seconds", "inf"}, "--seconds"},
+        {{"--headless", "--seconds", "-Infinity"}, "--seconds"},
+        {{"--headless", "--frame-time", "NaN"}, "--frame-time"},
+        {{"--headless", "--screenshot", "a.png", "--at", "inf"}, "--at"},
+        {{"--headless", "--tap", "nan", "0.5", "0.5"}, "--tap"},
+        {{"--headless", "--tap", "1", "inf", "0.5"}, "--tap"},
+        {{"--headless", "--tap", "1", "1.5", "0.5"}, "fractions from 0 to 1"},
+        {{"--headless", "--tap", "1", "0.5", "-0.1"}, "fractions from 0 to 1"},
+        {{"--headless", "--tap", "-1", "0.5", "0.5"}, "--tap"},
+        {{"--language", ""}, "--language"},
+        {{"--language", "../../etc"}, "--language"},
+        {{"--language", "e"}, "--language"},
+        {{"--language", "english-language-pack"}, "--language"},
+        {{"--quality", "medium"}, "--quality needs low or high"},
+        {{"--quality"}, "--quality"},
     };
     for (auto& c : cases) {
         auto cl = ParseCommandLine(c.args);
@@ -48,4 +64,33 @@ TEST(CommandLine, ScriptLinesBecomeEventsInViewPixelsFromTheBottomLeft) {
     EXPECT_EQ(ev[3].kind, ScriptedEvent::Kind::BackUp);
     ParseScript("1 wiggle 0 0\n", 540, 960, err);
     EXPECT_NE(err.find("line 1"), std::string::npos);
+}
+
+TEST(CommandLine, ScriptLinesWithNumbersThatAreNoTimesOrFractionsAreRefused) {
+    const char* bad[] = {"nan press 0.5 0.5", "inf press 0.5 0.5", "-1 press 0.5 0.5", "1 press nan 0.5",
+                         "1 move 0.5 inf", "1 press 1.01 0.5", "1 release 0.5 -0.5"};
+    for (const char* line : bad) {
+        std::string err;
+        auto ev = ParseScript(std::string("0 press 0.1 0.1\n") + line + "\n", 540, 960, err);
+        EXPECT_NE(err.find("line 2"), std::string::npos) << line << " -> " << err;
+        EXPECT_TRUE(ev.empty()) << line;
+    }
+}
+
+TEST(CommandLine, LanguageCodesAsPlatformsGiveThemAreAccepted) {
+    for (const char* code : {"en", "ja", "zh-Hans", "zh_TW", "pt-BR", "fr", "es-419"}) {
+        auto cl = ParseCommandLine({"--language", code});
+        EXPECT_EQ(cl.error, "") << code;
+        EXPECT_EQ(cl.config.gameArgs, (std::vector<std::string>{std::string("language=") + code}));
+    }
+}
+
+TEST(CommandLine, QualityAndDrawingOfHeadlessRuns) {
+    EXPECT_EQ(ParseCommandLine({}).config.quality, GraphicsQuality::Default);
+    EXPECT_EQ(ParseCommandLine({"--quality", "low"}).config.quality, GraphicsQuality::Low);
+    EXPECT_EQ(ParseCommandLine({"--quality", "high"}).config.quality, GraphicsQuality::High);
+    // The app's headless runs draw only what they capture, unless asked to draw every frame.
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).config.drawOnlyCaptures);
+    EXPECT_FALSE(ParseCommandLine({"--headless", "--draw-every-frame"}).config.drawOnlyCaptures);
+    EXPECT_TRUE(ParseCommandLine({"--headless"}).config.handleSignals);
 }

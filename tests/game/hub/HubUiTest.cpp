@@ -127,8 +127,9 @@ TEST_F(HubUiTest, TheBubbleShowsExactlyThePictureOfTheRequest) {
         for (const char* img : {"img_nail", "img_powder", "img_accessory", "img_mixing"})
             EXPECT_EQ(Shown((std::string("customerRequest/backgrnd/") + img).c_str()), std::string(img) == c.shown)
                 << c.progress << " " << img;
-        if (c.sprite)
+        if (c.sprite) {
             EXPECT_EQ(ImageAt((std::string("customerRequest/backgrnd/") + c.shown).c_str())->sprite, c.sprite) << c.progress;
+        }
         rt.reset();
         engine::Singletons::DestroyAll();
     }

@@ -70,6 +70,17 @@ TEST(ProgressData, TextsThatAreNoRecordAreRefusedWithAReason) {
         {"progress", "not valid JSON"},
         {"[1,2]", "not a JSON object"},
         {"42", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ProgressData::FromJson(c.text, &problem).has_value()) << c.text;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.text << " -> " << problem;
+    }
+}
+
+TEST(ProgressData, AMemberOfTheWrongTypeGetsItsFreshValueAndIsNamed) {
+    struct Case { const char* text; const char* reason; };
+    const Case cases[] = {
         {R"({"currency":"10"})", "currency"},
         {R"({"currency":10.5})", "currency"},
         {R"({"currency":null})", "currency"},
@@ -82,10 +93,28 @@ TEST(ProgressData, TextsThatAreNoRecordAreRefusedWithAReason) {
         {R"({"unlocked_machines":[1,2.5]})", "unlocked_machines"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         std::string problem;
-        EXPECT_FALSE(ProgressData::FromJson(c.text, &problem).has_value()) << c.text;
-        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.text << " -> " << problem;
+        std::vector<std::string> replaced;
+        std::string text = std::string(c.text);
+        text.insert(1, R"("wallLevel":4,)");  // a good member beside the bad one
+        auto d = ProgressData::FromJson(text, &problem, &replaced);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->wallLevel, 4);
+        ProgressData expected;
+        expected.wallLevel = 4;
+        EXPECT_EQ(*d, expected);
+        EXPECT_EQ(replaced, std::vector<std::string>{c.reason});
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
     }
+}
+
+TEST(ProgressData, BytesThatAreNotUtf8CostOnlyTheTextTheySitIn) {
+    std::vector<std::string> replaced;
+    auto d = ProgressData::FromJson("{\"\xc3\x28junk\":1,\"currentLevel\":33}", nullptr, &replaced);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->currentLevel, 33);
+    EXPECT_TRUE(replaced.empty());
 }
 
 TEST(ProgressData, Int32LimitsAreAccepted) {

@@ -344,7 +344,7 @@ TEST_F(ProgressTest, ClaimOfAToolThatDoesNotExistChangesNothing) {
     EXPECT_TRUE(p.UnlockedMachines().empty());
 }
 
-TEST_F(ProgressTest, RebuildMarksFirstToolsAndAppendsEveryFlaggedIdWithoutClearing) {
+TEST_F(ProgressTest, RebuildMarksFirstToolsAndAppendsEveryMissingFlaggedIdWithoutClearing) {
     StoreRecord(R"({"unlocked_filers":[4]})");
     mStore.SetInt("unlocked_filers4", 1);
     mStore.SetInt("unlocked_filers2", 0);    // not claimed
@@ -356,10 +356,55 @@ TEST_F(ProgressTest, RebuildMarksFirstToolsAndAppendsEveryFlaggedIdWithoutCleari
     EXPECT_EQ(mStore.GetInt("unlocked_filers1"), 1);
     EXPECT_EQ(mStore.GetInt("unlocked_stickers1"), 1);
     EXPECT_EQ(mStore.GetInt("unlocked_machines1"), 1);
-    EXPECT_EQ(p.UnlockedFilers(), (std::vector<int32_t>{4, 1, 4}));
+    EXPECT_EQ(p.UnlockedFilers(), (std::vector<int32_t>{4, 1}));
     EXPECT_EQ(p.UnlockedStickers(), (std::vector<int32_t>{1, 9}));
     EXPECT_EQ(p.UnlockedMachines(), (std::vector<int32_t>{1}));
     EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{4}));  // rebuilding does not save
+}
+
+TEST_F(ProgressTest, RepeatedStartsDoNotGrowTheClaimedListsAndRepeatsAlreadyStoredAreKept) {
+    StoreRecord(R"({"unlocked_filers":[2,2],"unlocked_stickers":[1]})");
+    mStore.SetInt("unlocked_filers2", 1);
+    mStore.SetInt("unlocked_stickers3", 1);
+    for (int start = 0; start < 4; ++start) {
+        Progress& p = Restart();
+        p.RebuildClaimedToolsFromFlags();
+        p.SetCurrency(20 + start);  // any setter saves the rebuilt lists
+    }
+    EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{2, 2, 1}));
+    EXPECT_EQ(Stored().unlocked_stickers, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(Stored().unlocked_machines, (std::vector<int32_t>{1}));
+}
+
+TEST_F(ProgressTest, OneUnreadableMemberGetsAFreshValueAndTheRestOfTheRecordIsKept) {
+    struct Case {
+        const char* text;
+        const char* replaced;  // the member that gets its fresh value
+    };
+    const Case cases[] = {
+        {R"({"currentLevel":40,"currency":"lots","wallLevel":3})", "currency"},
+        {R"({"currentLevel":40,"isSoundOn":0,"wallLevel":3})", "isSoundOn"},
+        {R"({"currentLevel":40,"currency":4294967297,"wallLevel":3})", "currency"},
+        {R"({"currentLevel":40,"unlocked_filers":[1,"2"],"wallLevel":3})", "unlocked_filers"},
+        {"{\"currentLevel\":40,\"note\xff\":1,\"wallLevel\":3}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mStore.DeleteAll();
+        engine::Log::StartCapture();
+        StoreRecord(c.text);
+        Progress& p = Restart();
+        EXPECT_EQ(p.CurrentLevel(), 40);
+        EXPECT_EQ(p.WallLevel(), 3);
+        EXPECT_EQ(p.Currency(), ProgressData{}.currency);
+        EXPECT_TRUE(p.SoundStatus());
+        EXPECT_TRUE(p.UnlockedFilers().empty());
+        if (c.replaced) {
+            EXPECT_EQ(p.KeptAsideKey(), "progress_broken");
+            EXPECT_EQ(mStore.GetString("progress_broken", "<missing>"), c.text);
+            EXPECT_TRUE(engine::Log::CapturedContains(std::string("fresh values for: ") + c.replaced));
+        }
+    }
 }
 
 TEST_F(ProgressTest, StoredRecordLoadsAndMissingMembersKeepFreshValues) {
@@ -375,8 +420,7 @@ TEST_F(ProgressTest, StoredRecordLoadsAndMissingMembersKeepFreshValues) {
 }
 
 TEST_F(ProgressTest, UnreadableStoredRecordIsKeptAsideAndTheGameStartsFresh) {
-    const char* bad[] = {"", "not json", "{\"currency\":", "[]", R"({"currency":"lots"})",
-                         R"({"isSoundOn":0,"currentLevel":40})"};
+    const char* bad[] = {"", "not json", "{\"currency\":", "[]", "42", R"("a text")"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         mStore.DeleteAll();

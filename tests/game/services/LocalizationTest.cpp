@@ -10,6 +10,7 @@
 
 #include "ServicesTestKit.h"
 #include "engine/core/Log.h"
+#include "game/data/EmbeddedData.h"
 #include "game/progress/Enums.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/services/LocalizationLookup.h"
@@ -22,6 +23,30 @@ using servicestest::TempDir;
 
 LocalizationManager& MakeManager() {
     return engine::CreateGameObject("LocalizationManager").AddComponent<LocalizationManager>();
+}
+
+// The texts as they are edited, in the source tree.
+const std::filesystem::path kSourceFolder = std::filesystem::path(NAILSALON_SOURCE_DIR) / "data" / "Localization";
+
+TEST(LocalizationManager, TheBuiltInTextsAreTheFilesOfTheDataFolderByteForByte) {
+    for (const char* file : {"localization_en.json", "localization_jpn.json", "localization_chn.json"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(kSourceFolder / file, std::ios::binary);
+        std::string onDisk((std::istreambuf_iterator<char>(in)), {});
+        auto built = game::EmbeddedDataFile(std::string("Localization/") + file);
+        ASSERT_TRUE(built.has_value());
+        EXPECT_EQ(*built, onDisk);
+    }
+    EXPECT_FALSE(game::EmbeddedDataFile("Localization/localization_xx.json").has_value());
+    EXPECT_FALSE(game::EmbeddedDataFile("../CMakeLists.txt").has_value());
+}
+
+TEST(LocalizationManager, AManagerMadeWithoutAnyFileBesideTheGameReadsTheBuiltInTexts) {
+    auto rt = MakeRuntime({}, {"ja"});
+    LocalizationManager& m = MakeManager();
+    EXPECT_EQ(m.file().filename(), "localization_jpn.json");
+    EXPECT_NE(m.GetLocalizedValue("day"), LocalizationManager::missingTextString);
+    EXPECT_GT(m.localizedText.size(), 100u);
 }
 
 TEST(LocalizationManager, LanguageRulePicksTheFile) {
@@ -82,7 +107,7 @@ TEST(LocalizationFiles, AllThreeHoldTheSameKeysAndEveryKeyTheGameUses) {
         SCOPED_TRACE(file);
         auto rt = MakeRuntime();
         LocalizationManager& m = MakeManager();
-        ASSERT_TRUE(m.LoadFile(LocalizationManager::Folder() / file));
+        ASSERT_TRUE(m.LoadFile(kSourceFolder / file));
         for (const auto& key : required) {
             auto it = m.localizedText.find(key);
             ASSERT_NE(it, m.localizedText.end()) << key;
@@ -93,7 +118,7 @@ TEST(LocalizationFiles, AllThreeHoldTheSameKeysAndEveryKeyTheGameUses) {
         if (firstKeys.empty()) firstKeys = keys;
         EXPECT_EQ(keys, firstKeys);
         // No key twice in the file itself.
-        std::ifstream in(LocalizationManager::Folder() / file);
+        std::ifstream in(kSourceFolder / file);
         auto j = nlohmann::json::parse(in);
         EXPECT_EQ(j["items"].size(), keys.size());
     }

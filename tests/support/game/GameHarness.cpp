@@ -50,6 +50,8 @@ void GameHarness::Start() {
     cfg.seed = mOptions.seed;
     cfg.dataDir = mDataDir;
     cfg.gameArgs = mOptions.gameArgs;
+    cfg.script = mOptions.script;
+    cfg.recordInput = mOptions.recordInput;
     mRuntime = std::make_unique<engine::Runtime>(cfg, engine::CreatePlatform(cfg));
     game::Boot(*mRuntime);
     WaitUntil([&] { return mRuntime->activeScene() == "MainScene"; }, 5.0);

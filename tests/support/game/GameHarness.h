@@ -28,6 +28,8 @@ struct HarnessOptions {
     double frameTime = 1.0 / 60.0;
     std::vector<std::string> gameArgs;                // e.g. "ads=video"
     std::filesystem::path dataDir;                    // empty: a fresh temporary folder
+    std::vector<engine::ScriptedEvent> script;        // touches to play (see engine::ParseScript)
+    std::filesystem::path recordInput;                // write the session's touches here
 };
 
 class GameHarness {

@@ -1,0 +1,86 @@
+// The CPU backend of the fluid kernels: the same six kernels and colour pass as the GL compute
+// programs, over row-major float planes (one per channel, so inner loops run over contiguous
+// floats and vectorise) and RGBA8 colour rows, split into row bands across worker threads.
+// State is stored as 32-bit floats (the GPU backend stores 16-bit halves), so the two agree to
+// within half-precision rounding. Not thread-safe: call from one thread.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/fluid/FluidBackend.h"
+
+namespace engine {
+
+namespace fluid {
+class RowWorkers;
+}
+
+class CpuFluidBackend final : public FluidBackend {
+public:
+    // `threads` counts the calling thread (1: no worker threads; 0: the machine's cores, at most 4).
+    explicit CpuFluidBackend(int threads = 0);
+    ~CpuFluidBackend() override;
+
+    const char* Name() const override { return "cpu"; }
+    int threads() const;
+
+    bool CreateBuffer(FluidBuffer b, int size, FluidFormat format) override;
+    void ReleaseBuffer(FluidBuffer b) override;
+    bool HasBuffer(FluidBuffer b) const override;
+    void CopyBuffer(FluidBuffer src, FluidBuffer dst) override;
+
+    void SetFloat(std::string_view name, float v) override;
+    void SetVector(std::string_view name, glm::vec4 v) override;
+    void SetBuffer(FluidKernel k, std::string_view name, FluidBuffer b) override;
+    void Dispatch(FluidKernel k, int groupsX, int groupsY, int groupsZ) override;
+
+    void SetColorFloat(std::string_view name, float v) override;
+    void SetColorVector(std::string_view name, glm::vec4 v) override;
+    void SetColorBuffer(std::string_view name, FluidBuffer b) override;
+    void DrawColors(FluidBuffer src, FluidBuffer dst) override;
+
+    void LoadSurface(FluidSurface& surface, FluidBuffer dst) override;
+    void StoreSurface(FluidBuffer src, FluidSurface& surface) override;
+
+    // One channel of a float buffer (row-major, bottom row first), empty when not made; for tests.
+    const std::vector<float>& Plane(FluidBuffer b, int channel) const;
+    // The RGBA8 pixels of a colour buffer, empty when not made.
+    const std::vector<uint8_t>& Colors(FluidBuffer b) const;
+
+    // A named value, each kind with its own little table.
+    struct Named {
+        std::string name;
+        glm::vec4 value{0.0f};
+    };
+    struct Binding {
+        std::string name;
+        FluidBuffer buffer;
+    };
+
+private:
+    struct Storage {
+        bool made = false;
+        int size = 0;
+        FluidFormat format = FluidFormat::RGBA8;
+        std::array<std::vector<float>, 2> planes;  // float formats: one plane per channel
+        std::vector<uint8_t> rgba;                 // RGBA8
+    };
+    Storage* Bound(FluidKernel k, std::string_view name, bool floats);
+    Storage* Find(const std::vector<Binding>& bindings, std::string_view name, bool floats);
+    float Float(std::string_view name) const;
+    glm::vec4 Vector(std::string_view name) const;
+    void Broken(const std::string& what);
+
+    std::array<Storage, kFluidBufferCount> mBuffers;
+    std::vector<Named> mParams;
+    std::array<std::vector<Binding>, kFluidKernelCount> mBindings;
+    std::vector<Named> mColorParams;
+    std::vector<Binding> mColorBindings;
+    std::unique_ptr<fluid::RowWorkers> mWorkers;
+    int mBrokenLines = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,257 @@
+// The browser backend: a WebGL 2 context on the page's canvas through emscripten's HTML5
+// interface. The canvas fills the page; the game view is letterboxed inside it as in the desktop
+// window. The first finger down is the pointer (the mouse too, for desktop browsers); Escape and
+// the browser's back gesture (routed here by the page, see web/index.html) are the back key; a
+// hidden page loses focus, which pauses the game.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <GLES3/gl3.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// Back presses from the page (its history entry was popped), taken by the next poll.
+int gPendingBack = 0;
+
+// The browser's languages, most preferred first, separated by commas.
+EM_JS(char*, WebLanguages, (), {
+    var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || "en"];
+    var text = list.join(",");
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+class WebPlatform final : public Platform {
+public:
+    bool Open() {
+        EmscriptenWebGLContextAttributes attrs;
+        emscripten_webgl_init_context_attributes(&attrs);
+        attrs.majorVersion = 2;
+        attrs.minorVersion = 0;
+        attrs.alpha = false;
+        attrs.depth = true;
+        attrs.stencil = true;
+        attrs.antialias = false;
+        attrs.premultipliedAlpha = false;
+        attrs.preserveDrawingBuffer = false;
+        attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+        Resize();
+        mContext = emscripten_webgl_create_context(kCanvas, &attrs);
+        if (mContext <= 0) {
+            Log::Error("Platform: this browser gives no WebGL 2 context");
+            mContext = 0;
+            return false;
+        }
+        emscripten_webgl_make_context_current(mContext);
+        Log::Write(std::string("Platform: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+        emscripten_set_touchstart_callback(kCanvas, this, true, &WebPlatform::OnTouch);
+        emscripten_set_touchmove_callback(kCanvas, this, true, &WebPlatform::OnTouch);
+        emscripten_set_touchend_callback(kCanvas, this, true, &WebPlatform::OnTouch);
+        emscripten_set_touchcancel_callback(kCanvas, this, true, &WebPlatform::OnTouch);
+        emscripten_set_mousedown_callback(kCanvas, this, true, &WebPlatform::OnMouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebPlatform::OnMouse);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebPlatform::OnMouse);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebPlatform::OnKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebPlatform::OnKey);
+        emscripten_set_visibilitychange_callback(this, true, &WebPlatform::OnVisibility);
+        return true;
+    }
+
+    ~WebPlatform() override {
+        if (mContext) emscripten_webgl_destroy_context(mContext);
+    }
+
+    void Poll(PlatformEvents& out) override {
+        Resize();
+        out.pointer.insert(out.pointer.end(), mPointer.begin(), mPointer.end());
+        mPointer.clear();
+        out.back.insert(out.back.end(), mBack.begin(), mBack.end());
+        mBack.clear();
+        for (; gPendingBack > 0; --gPendingBack) {
+            out.back.push_back(true);
+            out.back.push_back(false);
+        }
+        if (mFocus != 0) out.focus = mFocus;
+        mFocus = 0;
+    }
+
+    bool HasGraphics() const override { return mContext != 0; }
+    glm::ivec2 DrawableSize() const override { return mSize; }
+    ViewRect View() const override { return FitPortrait(mSize.x, mSize.y); }
+    double Seconds() const override { return emscripten_get_now() / 1000.0; }
+    bool Headless() const override { return false; }
+    std::vector<std::string> PreferredLanguages() const override {
+        std::vector<std::string> out;
+        char* text = WebLanguages();
+        std::string all = text ? text : "";
+        std::free(text);
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t comma = all.find(',', start);
+            if (comma == std::string::npos) comma = all.size();
+            if (comma > start) out.push_back(all.substr(start, comma - start));
+            start = comma + 1;
+        }
+        return out;
+    }
+    // WebGL 2 is OpenGL ES 3.0: no compute shaders.
+    int GlVersion() const override { return mContext ? 30 : 0; }
+
+private:
+    // Keeps the canvas's backing store at its shown size in device pixels.
+    void Resize() {
+        double cssW = 0, cssH = 0;
+        if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) return;
+        mRatio = emscripten_get_device_pixel_ratio();
+        if (mRatio <= 0) mRatio = 1.0;
+        int w = std::max(1, static_cast<int>(std::lround(cssW * mRatio)));
+        int h = std::max(1, static_cast<int>(std::lround(cssH * mRatio)));
+        if (w != mSize.x || h != mSize.y) {
+            emscripten_set_canvas_element_size(kCanvas, w, h);
+            mSize = {w, h};
+        }
+    }
+
+    // Canvas coordinates (CSS pixels, top left) to game-view pixels (bottom left).
+    glm::vec2 FromCanvas(double x, double y) const {
+        ViewRect v = View();
+        float px = static_cast<float>(x * mRatio) - static_cast<float>(v.x);
+        float py = static_cast<float>(y * mRatio) - static_cast<float>(v.y);
+        return {px, static_cast<float>(v.height) - py};
+    }
+
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            glm::vec2 p = self->FromCanvas(static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+            switch (type) {
+                case EMSCRIPTEN_EVENT_TOUCHSTART:
+                    if (self->mFinger < 0 && !self->mMouseDown) {
+                        self->mFinger = t.identifier;
+                        self->mPointer.push_back({PointerEvent::Kind::Press, p});
+                    }
+                    break;
+                case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                    if (t.identifier == self->mFinger) self->mPointer.push_back({PointerEvent::Kind::Move, p});
+                    break;
+                default:  // end or cancel
+                    if (t.identifier == self->mFinger) {
+                        self->mFinger = -1;
+                        self->mPointer.push_back({PointerEvent::Kind::Release, p});
+                    }
+                    break;
+            }
+        }
+        return true;  // no scrolling, zooming or emulated mouse events
+    }
+
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        if (self->mFinger >= 0) return false;
+        // Window-wide events carry page coordinates; measure them from the canvas.
+        double x = static_cast<double>(e->targetX), y = static_cast<double>(e->targetY);
+        if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            x = static_cast<double>(e->clientX) - CanvasLeft();
+            y = static_cast<double>(e->clientY) - CanvasTop();
+        }
+        glm::vec2 p = self->FromCanvas(x, y);
+        switch (type) {
+            case EMSCRIPTEN_EVENT_MOUSEDOWN:
+                if (e->button != 0) return false;
+                self->mMouseDown = true;
+                self->mPointer.push_back({PointerEvent::Kind::Press, p});
+                return true;
+            case EMSCRIPTEN_EVENT_MOUSEUP:
+                if (e->button != 0 || !self->mMouseDown) return false;
+                self->mMouseDown = false;
+                self->mPointer.push_back({PointerEvent::Kind::Release, p});
+                return true;
+            default:
+                self->mPointer.push_back({PointerEvent::Kind::Move, p});
+                return false;
+        }
+    }
+
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        if (std::string_view(e->key) != "Escape") return false;
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+            if (!e->repeat) self->mBack.push_back(true);
+        } else {
+            self->mBack.push_back(false);
+        }
+        return true;
+    }
+
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        auto* self = static_cast<WebPlatform*>(user);
+        self->mFocus = e->hidden ? -1 : +1;
+        return false;
+    }
+
+    static double CanvasLeft() { return EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().left; }); }
+    static double CanvasTop() { return EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().top; }); }
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE mContext = 0;
+    glm::ivec2 mSize{0, 0};  // the canvas backing store; set by the first Resize
+    double mRatio = 1.0;
+    std::vector<PointerEvent> mPointer;
+    std::vector<bool> mBack;
+    int mFocus = 0;
+    long mFinger = -1;
+    bool mMouseDown = false;
+};
+
+// Headless on the page (tools only): no canvas, fixed frame time.
+class WebHeadlessPlatform final : public Platform {
+public:
+    explicit WebHeadlessPlatform(const RunConfig& config) : mWidth(config.width), mHeight(config.height) {}
+    void Poll(PlatformEvents&) override {}
+    bool HasGraphics() const override { return false; }
+    glm::ivec2 DrawableSize() const override { return {mWidth, mHeight}; }
+    ViewRect View() const override { return FitPortrait(mWidth, mHeight); }
+    double Seconds() const override { return 0.0; }
+    bool Headless() const override { return true; }
+
+private:
+    int mWidth, mHeight;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreatePlatform(const RunConfig& config, std::string* why) {
+    if (config.headless) return std::make_unique<WebHeadlessPlatform>(config);
+    auto p = std::make_unique<WebPlatform>();
+    if (!p->Open()) {
+        if (why) *why = "this browser gives no WebGL 2 context";
+        return nullptr;
+    }
+    return p;
+}
+
+// The page mounts its saved folder (IndexedDB) here before the game starts.
+std::filesystem::path DefaultDataDir() { return "/save"; }
+
+}  // namespace engine
+
+// Called by the page when the browser's back gesture popped the game's history entry.
+extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_back() { ++engine::gPendingBack; }
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,228 @@
+#include "game/rewards/ScoringUi.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/progress/Progress.h"
+#include "game/progress/ProgressUtils.h"
+#include "game/rewards/CoinFlight.h"
+#include "game/rewards/Shake.h"
+#include "game/rewards/RewardRules.h"
+#include "game/services/AudioController.h"
+#include "game/services/DebugLogger.h"
+#include "game/services/HapticsManager.h"
+#include "game/services/SoundBank.h"
+#include "game/services/VeskManager.h"
+
+namespace {
+constexpr const char* kClass = "ScoringUi";
+const RvPlacement kDoubleCoins{.awardType = "coins", .awardName = "coins", .location = "doubleCoins"};
+
+void Show(engine::GameObject* obj, bool visible) {
+    if (obj) obj->SetActive(visible);
+}
+void Show(engine::Component* c, bool visible) {
+    if (c) c->gameObject().SetActive(visible);
+}
+void PlaySound(const char* clip) {
+    if (AudioController::instance) AudioController::instance->PlayAudio2(clip);
+}
+}  // namespace
+
+void ScoringUi::Awake() {
+    if (btn_watchAd) mClicks += btn_watchAd->onClick.Subscribe([this] { WatchAd(); });
+    if (btn_VipWatchAd) mClicks += btn_VipWatchAd->onClick.Subscribe([this] { WatchVipAd(); });
+    if (btn_skip) mClicks += btn_skip->onClick.Subscribe([this] { OnSkipClicked(); });
+}
+
+void ScoringUi::OnEnable() {
+    Progress& p = Progress::Instance();
+    RewardRules::CountScoringForSpinWheel(p.IS_VIP_PROGRESS(), p.CurrentLevel());
+
+    mCoinsObj = coinsObj;
+    Show(coinsObj, true);
+    isdouble = true;
+    isRewardClaimed = false;
+    mWatching = false;
+    mSkipRequested = false;
+    mOffers.OnShown();
+
+    Show(btn_watchAd, false);
+    Show(btn_watchFree, false);
+    Show(btn_skip, false);
+    Show(btn_VipWatchAd, false);
+    Show(coin_panel, false);
+    Show(skip_btn, true);
+    if (coinFlight) coinFlight->speed = 120.0f;
+    for (engine::GameObject* star : stars) Show(star, false);
+
+    const bool vip = p.IS_VIP_PROGRESS();
+    Show(vipMessage, vip);
+    Show(vipPanel, vip);
+    Show(vipBonusIcon, vip);
+    Show(normalPanel, !vip);
+    for (engine::GameObject* star : stars)
+        if (star && star->transform().parent()) star->transform().parent()->gameObject().SetActive(!vip);
+    SetStopShake(btn_watchAd, false);
+    SetStopShake(btn_VipWatchAd, false);
+    if (vip) {
+        if (btn_VipWatchAd) btn_VipWatchAd->interactable = true;
+    } else {
+        if (btn_watchAd) btn_watchAd->interactable = true;
+        if (btn_watchFree) btn_watchFree->interactable = true;
+    }
+    stars_shown = 0;
+    RestartRoutine("Scoring", ScoringRoutine());
+    if (instaLikes) instaLikes->SetText(std::to_string(p.GetInstaLikes()));
+}
+
+void ScoringUi::OnDisable() {
+    // The counter lives on another canvas, which may be gone first when the scene is torn down.
+    if (engine::GameObject* coins = mCoinsObj.Get()) coins->SetActive(false);
+    mOffers.OnHidden();
+    // Coins still carried by a flight are never lost when the screen closes.
+    if (mUnpaid > 0) {
+        Progress& p = Progress::Instance();
+        DebugLogger::Log(kClass, "closed during a coin flight, paying now", "amount", mUnpaid);
+        p.SetCurrency(static_cast<int32_t>(p.Currency() + mUnpaid));
+    }
+    mUnpaid = 0;
+    mFlights = 0;
+}
+
+engine::Routine ScoringUi::ScoringRoutine() {
+    Progress& p = Progress::Instance();
+    if (p.IS_VIP_PROGRESS()) {
+        winAmount = ProgressUtils::GetVipLevelReward();
+    } else {
+        const UnlockInfo info = p.GetNextUnlockInfo(p.CurrentLevel() - 1);
+        if (!info.nextItem.IsValid()) {
+            Show(progress, false);
+        } else {
+            Show(progress, true);
+            const std::string name(info.nextItem.Name());
+            if (txt_itemName) txt_itemName->SetText(ProgressUtils::GetLocalisedName(info.nextItem));
+            const bool nail = info.nextItem.IsNailShape();
+            engine::Image* shown = nail ? img_nail : img_powder;
+            if (shown)
+                shown->sprite = engine::Resources::Load<engine::Sprite>((nail ? "Prefab/NailShapeImages/" : "Prefab/PowderTins/") + name);
+            Show(img_nail, nail);
+            Show(img_powder, !nail);
+            for (const RewardRules::BarStep& step : RewardRules::UnlockBarSteps(info.unlockProgressRatio, info.unlockDoneProgressRatio)) {
+                if (txt_percentage) txt_percentage->SetText(std::to_string(step.percent) + "%");
+                if (progressBar) progressBar->fillAmount = step.fill;
+                if (step.fill >= 1.0f) break;
+                co_await engine::Wait(kBarStepDelay);
+            }
+        }
+        // Stars.
+        const int32_t counter = starRatingCounter ? *starRatingCounter : 0;
+        const RewardRules::ScoringResult score = RewardRules::ScoreRegularLevel(p.CurrentLevel(), p.LevelMultiplier(), counter, isdouble);
+        for (int i = 0; i < score.stars; ++i) {
+            if (i > 0) co_await engine::Wait(kStarDelay);
+            Show(stars[static_cast<size_t>(i)], true);
+            if (vibration) vibration->TriggerLightImpact();
+            PlaySound(SoundBank::Star);
+        }
+        stars_shown = score.stars;
+        winAmount = score.winAmount;
+    }
+
+    if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
+    Show(coin_panel, true);
+    SpawnCoins(winAmount);
+    co_await engine::Wait(kOfferDelay);
+
+    Show(btn_watchAd, true);
+    Show(btn_VipWatchAd, true);
+    // One impression for the offer; both video buttons follow the readiness (only the one on the
+    // visible panel is seen).
+    engine::Button* visible = p.IS_VIP_PROGRESS() ? btn_VipWatchAd : btn_watchAd;
+    mOffers.Offer(visible, kDoubleCoins);
+    mOffers.Track(visible == btn_watchAd ? btn_VipWatchAd : btn_watchAd);
+    mOffers.Track(btn_watchFree);
+    co_await engine::Wait(kSkipDelay);
+    if (!isRewardClaimed) Show(btn_skip, true);
+    Show(skip_btn, false);
+}
+
+void ScoringUi::SpawnCoins(int32_t amount) {
+    ++mFlights;
+    mUnpaid += amount;
+    if (coinFlight) coinFlight->Begin();
+    StartRoutine("CoinFlight", CoinRoutine(amount));
+}
+
+engine::Routine ScoringUi::CoinRoutine(int32_t amount) {
+    co_await engine::Wait(0.3);
+    co_await engine::Wait(0.5);
+    PlaySound(SoundBank::Coin);
+    if (coinFlight) coinFlight->MeasureJourney();
+    for (int i = 0; i < 10; ++i) {
+        if (coinFlight) coinFlight->SpawnPair();
+        co_await engine::Wait(0.1);
+    }
+    Progress& p = Progress::Instance();
+    mUnpaid -= amount;
+    --mFlights;
+    p.SetCurrency(p.Currency() + amount);
+    // After a watched video the last flight to pay ends the phase.
+    if (isRewardClaimed && mFlights == 0) {
+        isRewardClaimed = false;
+        co_await engine::Wait(kEndAfterClaim);
+        PhaseEndRequested.Raise(false);
+    }
+}
+
+void ScoringUi::WatchAd() {
+    if (mWatching || isRewardClaimed) return;
+    mWatching = true;
+    mOffers.Watch(kDoubleCoins, [this] { OnVideoRewarded(false); }, [this] { mWatching = false; }, winAmount);
+}
+
+void ScoringUi::WatchVipAd() {
+    if (mWatching || isRewardClaimed) return;
+    mWatching = true;
+    const int32_t amount = 5 * ProgressUtils::GetVipLevelReward();
+    mOffers.Watch(kDoubleCoins, [this] { OnVideoRewarded(true); }, [this] { mWatching = false; }, amount);
+}
+
+void ScoringUi::OnVideoRewarded(bool vip) {
+    mWatching = false;
+    if (!gameObject().activeInHierarchy()) {
+        DebugLogger::Log(kClass, "video reward after the screen closed, paying at once", "amount", winAmount);
+        Progress::Instance().SetCurrency(Progress::Instance().Currency() + (vip ? 10 * ProgressUtils::GetVipLevelReward() : winAmount));
+        return;
+    }
+    engine::Button* button = vip ? btn_VipWatchAd : btn_watchAd;
+    if (button) button->interactable = false;
+    SetStopShake(button, true);
+    mOffers.Untrack(button);
+    isRewardClaimed = true;
+    Show(btn_skip, false);
+    int32_t amount = winAmount;
+    if (vip) {
+        winAmount = 5 * ProgressUtils::GetVipLevelReward();
+        if (isdouble) winAmount *= 2;
+        amount = winAmount;
+        if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
+    } else if (txt_coins) {
+        txt_coins->SetText(std::to_string(2 * static_cast<int64_t>(winAmount)));
+    }
+    SpawnCoins(amount);
+}
+
+void ScoringUi::DisableAnimation() {
+    for (engine::GameObject* star : stars) Show(star, false);
+}
+
+void ScoringUi::OnSkipClicked() {
+    if (mSkipRequested || isRewardClaimed) return;
+    mSkipRequested = true;
+    PhaseEndRequested.Raise(true);
+}

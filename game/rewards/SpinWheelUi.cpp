@@ -1,0 +1,206 @@
+#include "game/rewards/SpinWheelUi.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/progress/Config.h"
+#include "game/progress/Progress.h"
+#include "game/progress/ProgressUtils.h"
+#include "game/services/AudioController.h"
+#include "game/services/DebugLogger.h"
+#include "game/services/SoundBank.h"
+#include "game/services/VeskManager.h"
+
+namespace {
+constexpr const char* kClass = "SpinWheelUi";
+const RvPlacement kWheelOffer{.awardType = "DoubleSpinWheel", .awardName = "DoubleSpinWheel", .location = "DoubleSpinWheel"};
+const RvPlacement kWheelAgain{.awardType = "DoubleSpinWheel", .awardName = "wheelSpinAgain", .location = "DoubleSpinWheel"};
+
+void Show(engine::GameObject* obj, bool visible) {
+    if (obj) obj->SetActive(visible);
+}
+void Show(engine::Component* c, bool visible) {
+    if (c) c->gameObject().SetActive(visible);
+}
+engine::GameObject* Child(engine::GameObject* obj, int index) {
+    if (!obj || obj->transform().childCount() <= index) return nullptr;
+    return &obj->transform().GetChild(index)->gameObject();
+}
+Tool ToolOfRow(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(Config::TOOL_UNLOCK_LEVELS.size())) return Tool{};
+    return Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(row)].first;
+}
+}  // namespace
+
+void SpinWheelUi::Awake() {
+    if (firstSpin_btn) mClicks += firstSpin_btn->onClick.Subscribe([this] { Spin(); });
+    if (spinAgain_btn) mClicks += spinAgain_btn->onClick.Subscribe([this] { OnSpinAgain(); });
+    if (noThanksButton) {
+        // When the screen first runs: the no-thanks button shows an interstitial and goes on.
+        mClicks += noThanksButton->onClick.Subscribe([] { VeskInterstitials::Show("wheelNoThanks", [] {}); });
+        mClicks += noThanksButton->onClick.Subscribe([this] { OnNoThanks(); });
+    }
+}
+
+void SpinWheelUi::OnEnable() {
+    mOffers.OnShown();
+    mEnded = false;
+    mSpinning = false;
+    mWatching = false;
+    spinsThisOpening = 0;
+    Show(spinWheel_panle, true);
+    Show(firstSpin_btn, true);
+    if (firstSpin_btn) firstSpin_btn->interactable = true;
+    Show(rewardPopUp_panle, false);
+    Show(rewardCoinPopUp_panle, false);
+    Show(rewardTicketPopup_panle, false);
+    Show(spinAgain_btn, false);
+    Show(skip_btn, false);
+    Show(countinue_btn, false);
+    machineClaimed = false;
+    stickerClaimed = false;
+    PrepareToolSegments();
+}
+
+void SpinWheelUi::OnDisable() {
+    mOffers.OnHidden();
+    mSpinning = false;
+}
+
+void SpinWheelUi::PrepareToolSegments() {
+    indexOfNextMachineToUnlock = ProgressUtils::GetNextMachineToUnlockFromLast().second;
+    indexOfNextStickerToUnlock = ProgressUtils::GetNextStickerToUnlockFromLast().second;
+    auto prepare = [&](int segment, int32_t row, bool claimed, bool& allUnlocked, const char* iconPath) {
+        engine::GameObject* image = Child(prize[static_cast<size_t>(segment)], 0);
+        engine::GameObject* label = Child(prize[static_cast<size_t>(segment)], 1);
+        auto* img = image ? image->GetComponent<engine::Image>() : nullptr;
+        auto* rt = image ? image->GetComponent<engine::RectTransform>() : nullptr;
+        if (row != -1 && !claimed) {
+            if (img) img->sprite = engine::Resources::Load<engine::Sprite>(std::string(iconPath) + std::string(ToolOfRow(row).Name()));
+            if (rt) rt->sizeDelta = {toolIconSize, toolIconSize};
+            Show(label, false);
+        } else {
+            if (img) img->sprite = coinSprite;
+            if (rt) rt->sizeDelta = {coinIconSize, coinIconSize};
+            Show(label, true);
+            if (row == -1 && !claimed) allUnlocked = true;
+        }
+    };
+    prepare(RewardRules::kMachineSegment, indexOfNextMachineToUnlock, machineClaimed, allMachinesUnlocked,
+            "Prefab/Tools/MachineIcons/");
+    prepare(RewardRules::kStickerSegment, indexOfNextStickerToUnlock, stickerClaimed, allStickersUnlocked,
+            "Prefab/Tools/StickerIcons/");
+}
+
+void SpinWheelUi::Spin() {
+    if (mSpinning || mEnded) return;
+    mSpinning = true;
+    ++spinsThisOpening;
+    Show(spinWheel_panle, true);
+    Show(firstSpin_btn, false);
+    Show(rewardPopUp_panle, false);
+    Show(rewardCoinPopUp_panle, false);
+    Show(rewardTicketPopup_panle, false);
+    anglePerItem = RewardRules::kAnglePerItem;
+    const RewardRules::SpinDraw draw = RewardRules::DrawSpin();
+    randomTime = draw.randomTime;
+    itemNumber = draw.itemNumber;
+    DebugLogger::Log(kClass, "Spin", "itemNumber", itemNumber);
+    RestartRoutine("Turn", TurnRoutine(draw));
+}
+
+void SpinWheelUi::SetWheelAngle(float degrees) {
+    mWheelAngle = std::fmod(degrees, 360.0f);
+    if (mWheelAngle < 0) mWheelAngle += 360.0f;
+    if (spinWheel) spinWheel->SetLocalEulerAngles({0.0f, 0.0f, mWheelAngle});
+}
+
+engine::Routine SpinWheelUi::TurnRoutine(RewardRules::SpinDraw draw) {
+    const float start = mWheelAngle;
+    const float travel = draw.targetAngle - start;
+    const engine::Ease curve = animationCurves.empty()
+                                   ? engine::Ease::OutCubic
+                                   : animationCurves[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(animationCurves.size())))];
+    float t = 0.0f;
+    while (t < draw.duration) {
+        SetWheelAngle(start + travel * engine::Evaluate(curve, t / draw.duration));
+        co_await engine::NextFrame();
+        t += engine::Time::DeltaTime();
+    }
+    SetWheelAngle(start + travel);
+    co_await engine::Wait(kRevealDelay);
+    DisplayReward();
+    mSpinning = false;
+}
+
+void SpinWheelUi::RefreshSpinAgain() {
+    const bool ready = VeskManager::Instance().IsRewardAdReady();
+    if (spinAgain_btn) spinAgain_btn->interactable = ready;
+    if (spinAgain_btn) Show(Child(&spinAgain_btn->gameObject(), 1), !ready);
+}
+
+void SpinWheelUi::DisplayReward() {
+    Show(spinAgain_btn, true);
+    Show(rewardCoinPopUp_panle, false);
+    Show(rewardTicketPopup_panle, false);
+    mOffers.Offer(spinAgain_btn, kWheelOffer);
+    RefreshSpinAgain();
+    winAmount = 0;
+    Show(spinWheel_panle, false);
+    Show(rewardPopUp_panle, true);
+
+    Progress& p = Progress::Instance();
+    auto payCoins = [&](int32_t amount) {
+        winAmount = amount;
+        p.SetCurrency(p.Currency() + amount);
+        if (txt_coins) txt_coins->SetText("+" + std::to_string(amount));
+        Show(rewardCoinPopUp_panle, true);
+    };
+    auto payTool = [&](int segment, int32_t row, bool& claimed) {
+        auto* img = Child(prize[static_cast<size_t>(segment)], 0);
+        auto* sprite = img ? img->GetComponent<engine::Image>() : nullptr;
+        for (engine::Image* shown : rewardImage)
+            if (shown && sprite) shown->sprite = sprite->sprite;
+        p.ClaimTool(ToolOfRow(row), ClaimSteps{.raiseToolLevel = false});
+        Show(rewardTicketPopup_panle, true);
+        claimed = true;
+    };
+    if (itemNumber == RewardRules::kMachineSegment && indexOfNextMachineToUnlock != -1 && !machineClaimed)
+        payTool(itemNumber, indexOfNextMachineToUnlock, machineClaimed);
+    else if (itemNumber == RewardRules::kStickerSegment && indexOfNextStickerToUnlock != -1 && !stickerClaimed)
+        payTool(itemNumber, indexOfNextStickerToUnlock, stickerClaimed);
+    else
+        payCoins(RewardRules::SegmentCoins(itemNumber));
+    if (AudioController::instance) AudioController::instance->PlayAudio2(SoundBank::Unlock);
+
+    if (RewardRules::AsksForRating(p.CurrentLevel())) VeskManager::Instance().ShowRateUsPopup();
+}
+
+void SpinWheelUi::OnSpinAgain() {
+    if (mSpinning || mWatching || mEnded) return;
+    PrepareToolSegments();
+    mWatching = true;
+    mOffers.Watch(kWheelAgain, [this] {
+        mWatching = false;
+        if (!mEnded && gameObject().activeInHierarchy()) Spin();
+    }, [this] {
+        mWatching = false;
+        RefreshSpinAgain();
+    });
+}
+
+void SpinWheelUi::OnNoThanks() {
+    if (mEnded || mSpinning) return;
+    mEnded = true;
+    PhaseEndRequested.Raise(false);
+}

@@ -1,0 +1,177 @@
+// The CPU backend running the real kernels: still water stays still, a stroke carries colour,
+// the projection takes divergence out, threads do not change the result, violent stirring
+// stays finite and a restart begins again from the water surface.
+#include <random>
+
+#include "FluidTestSupport.h"
+#include "engine/fluid/FluidCpu.h"
+
+using namespace engine;
+using namespace fluidtest;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct CpuRig {
+    std::unique_ptr<Runtime> rt;
+    Fluid* fluid = nullptr;
+    CpuFluidBackend* cpu = nullptr;
+    explicit CpuRig(int threads = 1, int w = 540, int h = 960) : rt(CpuRuntime(w, h)) {
+        fluid = &CreateGameObject("Fluid").AddComponent<Fluid>();
+        auto backend = std::make_unique<CpuFluidBackend>(threads);
+        cpu = backend.get();
+        fluid->UseBackend(std::move(backend));
+        fluid->waterSurface = std::make_shared<FluidSurface>(256);
+    }
+    void Stir(int frames, int from = 0) {
+        fluid->OnStiringStarted();
+        for (int f = from; f < from + frames; ++f) {
+            fluid->OnStiringPositionChanged(StirPath(f));
+            fluid->Simulate(kDt, f * kDt);
+        }
+    }
+};
+
+std::vector<uint8_t> Stripes(int n) {
+    std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            bool pink = (x / 16) % 2 == 0;
+            uint8_t* p = &px[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = pink ? 240 : 250;
+            p[1] = pink ? 130 : 245;
+            p[2] = pink ? 180 : 240;
+            p[3] = 255;
+        }
+    return px;
+}
+
+double Divergence(const std::vector<float>& vx, const std::vector<float>& vy, int n) {
+    double sum = 0;
+    for (int y = 1; y < n - 1; ++y)
+        for (int x = 1; x < n - 1; ++x) {
+            size_t i = static_cast<size_t>(y) * n + x;
+            double d = (vx[i + 1] - vx[i - 1]) + (vy[i + n] - vy[i - n]);
+            sum += d * d;
+        }
+    return std::sqrt(sum);
+}
+
+}  // namespace
+
+TEST(FluidCpu, StillWaterLeavesTheColoursAsTheyAre) {
+    CpuRig r;
+    auto rings = RingPicture(256);
+    r.fluid->waterSurface->SetPixels(rings.data());
+    r.fluid->OnSimulationStartRequested();
+    r.fluid->OnStiringPositionChanged({0.2f, 0.2f});  // moved, but never fully down
+    for (int f = 0; f < 30; ++f) r.fluid->Simulate(kDt, f * kDt);
+    EXPECT_EQ(r.fluid->waterSurface->Pixels(), rings);
+}
+
+TEST(FluidCpu, AStrokeCarriesColourAlongItAndLeavesFarWaterAlone) {
+    CpuRig r;
+    auto stripes = Stripes(256);
+    r.fluid->waterSurface->SetPixels(stripes.data());
+    r.fluid->OnSimulationStartRequested();
+    r.fluid->OnStiringPositionChanged({-0.3f, 0.0f});
+    r.fluid->OnStiringStarted();
+    for (int f = 0; f <= 40; ++f) {
+        r.fluid->OnStiringPositionChanged({-0.3f + 0.015f * f, 0.0f});
+        r.fluid->Simulate(kDt, f * kDt);
+    }
+    // Along the stroke the water moves to the right.
+    const auto& vx = r.cpu->Plane(r.fluid->colorRT1() == FluidBuffer::Color1 ? FluidBuffer::V1 : FluidBuffer::V1, 0);
+    EXPECT_GT(vx[128 * 256 + 128], 0.01f);
+    // Colour has moved along the stroke; the far corner has not changed at all.
+    const auto& now = r.fluid->waterSurface->Pixels();
+    int changedOnStroke = 0;
+    for (int x = 60; x < 190; ++x) {
+        size_t i = (128u * 256u + x) * 4u;
+        changedOnStroke += std::abs(now[i + 1] - stripes[i + 1]) > 20;
+    }
+    EXPECT_GT(changedOnStroke, 10);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            size_t i = (static_cast<size_t>(y) * 256 + x) * 4;
+            ASSERT_EQ(now[i + 1], stripes[i + 1]) << x << "," << y;
+        }
+}
+
+TEST(FluidCpu, ProjectionTakesMostOfTheDivergenceOut) {
+    CpuRig r;
+    r.fluid->OnSimulationStartRequested();
+    r.Stir(20);
+    // V3 holds the velocity after the force (before projection), V1 after it.
+    double before = Divergence(r.cpu->Plane(FluidBuffer::V3, 0), r.cpu->Plane(FluidBuffer::V3, 1), 256);
+    double after = Divergence(r.cpu->Plane(FluidBuffer::V1, 0), r.cpu->Plane(FluidBuffer::V1, 1), 256);
+    EXPECT_GT(before, 0.0);
+    EXPECT_LT(after, 0.5 * before);
+}
+
+TEST(FluidCpu, ThreadCountDoesNotChangeTheResult) {
+    CpuRig one(1), three(3);
+    auto rings = RingPicture(256);
+    for (CpuRig* r : {&one, &three}) {
+        r->fluid->waterSurface->SetPixels(rings.data());
+        r->fluid->OnSimulationStartRequested();
+        r->Stir(45);
+    }
+    EXPECT_EQ(one.cpu->threads(), 1);
+    EXPECT_EQ(three.cpu->threads(), 3);
+    EXPECT_EQ(one.fluid->waterSurface->Pixels(), three.fluid->waterSurface->Pixels());
+    EXPECT_EQ(one.cpu->Plane(FluidBuffer::V1, 0), three.cpu->Plane(FluidBuffer::V1, 0));
+    EXPECT_EQ(one.cpu->Plane(FluidBuffer::P1, 0), three.cpu->Plane(FluidBuffer::P1, 0));
+}
+
+TEST(FluidCpu, ViolentStirringKeepsEveryFieldFinite) {
+    CpuRig r;
+    auto rings = RingPicture(256);
+    r.fluid->waterSurface->SetPixels(rings.data());
+    r.fluid->OnSimulationStartRequested();
+    r.fluid->OnStiringStarted();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-0.5f, 0.5f);
+    std::uniform_real_distribution<float> frame(0.001f, 0.1f);  // stalls and bursts too
+    for (int f = 0; f < 600; ++f) {
+        r.fluid->OnStiringPositionChanged({pos(rng), pos(rng)});
+        if (f % 50 == 0) r.fluid->OnStiringFinished();
+        if (f % 50 == 5) r.fluid->OnStiringStarted();
+        r.fluid->Simulate(frame(rng), f * 0.02);
+    }
+    for (FluidBuffer b : {FluidBuffer::V1, FluidBuffer::V2, FluidBuffer::V3}) {
+        for (int c = 0; c < 2; ++c)
+            for (float v : r.cpu->Plane(b, c)) {
+                ASSERT_TRUE(std::isfinite(v)) << FluidBufferName(b);
+                ASSERT_LT(std::abs(v), 1e4f) << FluidBufferName(b);
+            }
+    }
+    for (FluidBuffer b : {FluidBuffer::P1, FluidBuffer::P2})
+        for (float v : r.cpu->Plane(b, 0)) ASSERT_TRUE(std::isfinite(v)) << FluidBufferName(b);
+    // The colours are mixed, not wiped out: the dish still shows more than one colour.
+    const auto& px = r.fluid->waterSurface->Pixels();
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i < px.size(); i += 4 * 97) distinct.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+    EXPECT_GT(distinct.size(), 20u);
+}
+
+TEST(FluidCpu, StartingAgainBeginsFromTheWaterSurfaceWithStillWater) {
+    CpuRig r;
+    auto rings = RingPicture(256);
+    r.fluid->waterSurface->SetPixels(rings.data());
+    r.fluid->OnSimulationStartRequested();
+    r.Stir(30);
+    EXPECT_NE(r.fluid->waterSurface->Pixels(), rings);
+
+    // The dish is poured anew; the second start forgets the old flow.
+    std::vector<uint8_t> fresh = Stripes(256);
+    r.fluid->waterSurface->SetPixels(fresh.data());
+    r.fluid->OnStiringFinished();
+    r.fluid->OnSimulationStartRequested();
+    EXPECT_EQ(r.cpu->Colors(FluidBuffer::Color1), fresh);
+    EXPECT_EQ(r.cpu->Colors(FluidBuffer::Color2), fresh);
+    for (float v : r.cpu->Plane(FluidBuffer::V1, 0)) ASSERT_EQ(v, 0.0f);
+    for (int f = 0; f < 10; ++f) r.fluid->Simulate(kDt, f * kDt);
+    EXPECT_EQ(r.fluid->waterSurface->Pixels(), fresh);
+}

@@ -1,0 +1,110 @@
+// The marble design played on its own from the start to the finished nail, with real touches
+// on the screen positions the room exposes, on each fluid backend.
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "MarbleTestRun.h"
+#include "engine/render/GlContext.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/PouringController.h"
+#include "game/progress/Progress.h"
+
+using namespace marbletest;
+
+namespace {
+
+struct Played {
+    bool finished = false;
+    int droplets = 0;
+    std::string backend;
+    std::set<uint32_t> nailColors;
+};
+
+std::filesystem::path Out(const char* file) {
+    const char* dir = std::getenv("NAILSALON_RENDER_OUT");
+    return dir ? std::filesystem::path(dir) / file : std::filesystem::path();
+}
+
+void Shot(MarbleRun& run, const char* file) {
+    auto path = Out(file);
+    if (!path.empty() && run.renderer) run.rt->Capture(path);
+}
+
+// Pours six colours, stirs in a few strokes through the rings and dips.
+Played PlayMarble(MarbleRun& run) {
+    Played out;
+    int finishedCount = 0;
+    auto done = MarblePaintingController::MarblePaintingStepFinished.Subscribe([&] { ++finishedCount; });
+    auto drops = CircleFluidsController::DropletsDroppedAmountChanged.Subscribe([&](int c, int) { out.droplets = c; });
+    Progress::Instance().SetIS_VIP_LEVEL(true);
+    MarblePaintingController::Begin();
+    run.Wait(0.5);
+    MarbleTargets& t = *run.scene.targets;
+    const int order[] = {0, 2, 1, 3, 4, 0};
+    for (int i : order) {
+        EXPECT_TRUE(run.TapButton(t.colorButtons[static_cast<size_t>(i)]));
+        run.Wait(2.0);  // the automatic droplet falls after a second and spreads
+        run.Tap(t.DishPoint({0.2f, 0.1f}));  // and one more of the same colour
+        run.Wait(1.0);
+    }
+    run.Wait(0.6);
+    Shot(run, "marble_pouring.png");
+    EXPECT_TRUE(run.TapButton(t.pouringDoneButton));
+    run.Wait(0.4);
+
+    // Strokes across the dish, alternating direction, then a loop round the middle.
+    const float r = t.DishScreenRadius();
+    const glm::vec2 c = t.DishPoint();
+    for (int stroke = 0; stroke < 4; ++stroke) {
+        float y = (-0.45f + 0.3f * stroke) * r;
+        float x0 = (stroke % 2 ? 0.7f : -0.7f) * r;
+        run.Press(c + glm::vec2(x0, y));
+        run.Wait(0.4);
+        for (int k = 1; k <= 40; ++k) run.MoveTo(c + glm::vec2(x0 - 2.0f * x0 * k / 40.0f, y));
+        run.Release(c + glm::vec2(-x0, y));
+    }
+    run.Press(c + glm::vec2(0.35f * r, 0.0f));
+    run.Wait(0.4);
+    for (int k = 0; k <= 60; ++k) {
+        float a = k / 60.0f * 6.2832f;
+        run.MoveTo(c + 0.35f * r * glm::vec2(std::cos(a), std::sin(a)));
+    }
+    Shot(run, "marble_stirring.png");
+    run.Release(c);
+    run.Wait(0.5);
+    if (auto* f = run.Fluid(); f && f->backend()) out.backend = f->backend()->Name();
+    EXPECT_TRUE(run.TapButton(t.stiringDoneButton));
+    run.Wait(3.2);
+    run.Wait(1.2);
+    Shot(run, "marble_baked.png");
+    out.finished = finishedCount == 1;
+    auto mat = run.scene.nail->sharedMaterial(0);
+    if (mat && mat->IsKeywordEnabled("_DETAIL_MULX2"))
+        if (auto tex = std::dynamic_pointer_cast<engine::Texture2D>(mat->GetTexture("_DetailAlbedoMap"))) {
+            const auto& px = tex->GetPixels();
+            for (size_t i = 0; i < px.size(); i += 4 * 61) out.nailColors.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(MarblePlay, OnTheCpuBackendFromPouringToTheBakedNail) {
+    MarbleRun run(false, "cpu");
+    Played p = PlayMarble(run);
+    EXPECT_EQ(p.backend, "cpu");
+    EXPECT_GE(p.droplets, 6);
+    EXPECT_TRUE(p.finished);
+    EXPECT_GT(p.nailColors.size(), 30u);  // a pattern, not one colour
+}
+
+TEST(MarblePlay, OnTheGlComputeBackendFromPouringToTheBakedNail) {
+    MarbleRun run(true, "gpu", !Out("x").empty());
+    if (!engine::gl::HasCompute()) GTEST_SKIP() << "no GL 4.3 compute on this machine";
+    Played p = PlayMarble(run);
+    EXPECT_EQ(p.backend, "gpu");
+    EXPECT_GE(p.droplets, 6);
+    EXPECT_TRUE(p.finished);
+    EXPECT_GT(p.nailColors.size(), 30u);
+}

@@ -29,8 +29,9 @@ struct PaintScene {
     Painter* painter = nullptr;
 
     PaintScene(int size, float radius, bool blur, PaintBackend backend = PaintBackend::Gpu) {
-        if (!rt.platform().HasGraphics()) return;
-        Renderer::Install(rt);
+        const bool gl = rt.platform().HasGraphics();
+        if (!gl && backend == PaintBackend::Gpu) return;  // the CPU twin needs no GL
+        if (gl) Renderer::Install(rt);
         auto& cam = CreateGameObject("Main Camera");
         cam.tag = "MainCamera";
         cam.transform().SetPosition({0, 0, -2.5f});
@@ -53,7 +54,7 @@ struct PaintScene {
         if (blur) decal.SetBlur(1.0f);
         painter = &decal;
         texture->Clear();
-        glFinish();
+        if (gl) glFinish();
     }
     bool ok() const { return texture != nullptr; }
     // A point on a circle over the middle of the sphere, one step further each call.
@@ -106,10 +107,10 @@ void BM_BlurPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurPass)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same hit and blur painted by the CPU twin (what headless runs without GL use).
+// The same hit, stroke frame and blur painted by the CPU twin (what headless runs without GL use).
 void BM_ScreenHitPaintedOnCpu(benchmark::State& state) {
     PaintScene s(static_cast<int>(state.range(0)), 0.04f, false, PaintBackend::Cpu);
-    if (!s.ok()) return state.SkipWithError("no GL");
+    if (!s.ok()) return state.SkipWithError("no paintable");
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
     state.SetItemsProcessed(state.iterations());
@@ -117,9 +118,23 @@ void BM_ScreenHitPaintedOnCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenHitPaintedOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 
+void BM_StrokeFramePaintedOnCpu(benchmark::State& state) {
+    PaintScene s(static_cast<int>(state.range(0)), 0.04f, false, PaintBackend::Cpu);
+    if (!s.ok()) return state.SkipWithError("no paintable");
+    int i = 0;
+    for (auto _ : state) {
+        glm::vec2 a = s.Next(i), b = s.Next(i + 8);
+        i += 8;
+        benchmark::DoNotOptimize(s.hitter->PaintScreenLine(a, b));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("frames of 8 hits");
+}
+BENCHMARK(BM_StrokeFramePaintedOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 void BM_BlurPassOnCpu(benchmark::State& state) {
     PaintScene s(static_cast<int>(state.range(0)), 0.2f, true, PaintBackend::Cpu);
-    if (!s.ok()) return state.SkipWithError("no GL");
+    if (!s.ok()) return state.SkipWithError("no paintable");
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
     state.SetItemsProcessed(state.iterations());

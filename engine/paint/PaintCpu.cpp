@@ -1,5 +1,10 @@
 // The CPU twin of the painting programs in PaintGpu.cpp: the same brush weight, blends and
 // rasterisation, texel by texel. Keep the two in step when changing either.
+//
+// What keeps it cheap: the mesh is rasterised in texture space once (CpuRaster, with the padding
+// texels the islands already cover left out), so a stroke frame only walks the texel lists of
+// the triangles the brush can reach; results are gathered and written after every texel was
+// computed from the old picture (no copy of it), and only the written rectangle is handed on.
 #include "engine/paint/PaintCpu.h"
 
 #include <algorithm>
@@ -15,17 +20,33 @@ namespace engine::detail {
 
 namespace {
 
+// value / 255 for every byte value, as a sampler reads an RGBA8 texel.
+const std::array<float, 256> kUnit = [] {
+    std::array<float, 256> u{};
+    for (int i = 0; i < 256; ++i) u[i] = static_cast<float>(i) / 255.0f;
+    return u;
+}();
+
+glm::vec4 Unpack(const uint8_t* p) { return glm::vec4(kUnit[p[0]], kUnit[p[1]], kUnit[p[2]], kUnit[p[3]]); }
+
 glm::vec4 Load(const Bitmap& b, int x, int y) {
     x = std::clamp(x, 0, b.width - 1);
     y = std::clamp(y, 0, b.height - 1);
-    const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
-    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    return Unpack(&b.rgba[(static_cast<size_t>(y) * b.width + x) * 4]);
 }
 
-void Store(Bitmap& b, int x, int y, glm::vec4 c) {
-    uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+// The first channel of a texel (coverage), as Load(...).r.
+float LoadRed(const Bitmap& b, int x, int y) {
+    x = std::clamp(x, 0, b.width - 1);
+    y = std::clamp(y, 0, b.height - 1);
+    return kUnit[b.rgba[(static_cast<size_t>(y) * b.width + x) * 4]];
+}
+
+void Pack(uint8_t* p, glm::vec4 c) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+void Store(Bitmap& b, int x, int y, glm::vec4 c) { Pack(&b.rgba[(static_cast<size_t>(y) * b.width + x) * 4], c); }
 
 int Wrap(int i, int n, WrapMode mode) {
     switch (mode) {
@@ -107,8 +128,7 @@ float Weight(const BrushOp& op, glm::vec3 p, glm::vec3 n) {
     return Falloff(op, best);
 }
 
-// Calls fn(x, y, barycentric weights) for every texel centre of the triangle shifted by `shift`
-// texels, inside rect.
+// Calls fn(x, y, barycentric weights) for every texel centre of the triangle, inside rect.
 template <class F>
 void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -129,24 +149,60 @@ void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
     }
 }
 
-// Runs `texel(x, y, weights, triangle, padPass)` over the mesh: the padding rings first, then the exact pass.
-template <class F>
-void ForTexels(const CpuMesh& m, int w, int h, glm::ivec4 rect, int padding, F&& texel) {
+// Records the texels of every triangle in every pass: the padding rings first (the mesh shifted
+// by whole texels in eight directions, outermost ring first), then the exact pass, last.
+void BuildRaster(CpuRaster& r, const CpuMesh& m, int w, int h, int padding) {
     static const glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     const auto& idx = *m.indices;
     const auto& uv = *m.uv;
     const glm::vec2 size(w, h);
-    auto pass = [&](glm::vec2 shift, bool pad) {
+    r.width = w;
+    r.height = h;
+    r.padding = std::clamp(padding, 0, 4);
+    r.triangles = idx.size() / 3;
+    r.passes = r.padding * 8 + 1;
+    r.first.clear();
+    r.texels.clear();
+    r.first.reserve(static_cast<size_t>(r.passes) * r.triangles + 1);
+    auto pass = [&](glm::vec2 shift) {
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            r.first.push_back(static_cast<uint32_t>(r.texels.size()));
             uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
             if (ia >= uv.size() || ib >= uv.size() || ic >= uv.size()) continue;
-            Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, rect,
-                      [&](int x, int y, glm::vec3 bw) { texel(x, y, bw, i, pad); });
+            Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, glm::ivec4(0, 0, w, h),
+                      [&](int x, int y, glm::vec3 bw) {
+                          r.texels.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), bw});
+                      });
         }
     };
-    for (int ring = std::clamp(padding, 0, 4); ring >= 1; --ring)
-        for (const glm::vec2& d : kDirs) pass(d * static_cast<float>(ring), true);
-    pass(glm::vec2(0.0f), false);
+    for (int ring = r.padding; ring >= 1; --ring)
+        for (const glm::vec2& d : kDirs) pass(d * static_cast<float>(ring));
+    pass(glm::vec2(0.0f));
+    r.first.push_back(static_cast<uint32_t>(r.texels.size()));
+}
+
+// Drops the padding passes' texels that the islands cover (coverage above 0.75): padding is
+// painted only outside them.
+void DropCoveredPadding(CpuRaster& r, const Bitmap& coverage) {
+    if (coverage.width != r.width || coverage.height != r.height || r.passes <= 1) return;
+    const size_t padLists = static_cast<size_t>(r.passes - 1) * r.triangles;
+    uint32_t kept = 0;
+    for (size_t list = 0; list < padLists; ++list) {
+        const uint32_t from = r.first[list], to = r.first[list + 1];
+        r.first[list] = kept;
+        for (uint32_t i = from; i < to; ++i) {
+            const CpuRaster::Texel& tx = r.texels[i];
+            if (LoadRed(coverage, tx.x, tx.y) > 0.75f) continue;
+            r.texels[kept++] = tx;
+        }
+    }
+    // The exact pass keeps all of its texels.
+    const uint32_t exactFrom = r.first[padLists];
+    const uint32_t shift = exactFrom - kept;
+    for (size_t list = padLists; list < r.first.size(); ++list) r.first[list] -= shift;
+    std::copy(r.texels.begin() + exactFrom, r.texels.end(), r.texels.begin() + kept);
+    r.texels.resize(r.texels.size() - shift);
+    r.texels.shrink_to_fit();
 }
 
 }  // namespace
@@ -165,8 +221,8 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
         b.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     };
     blank(t.texture);
-    blank(t.scratch);
     blank(t.coverage);
+    t.raster = CpuRaster{};
     FilterMode filter;
     WrapMode wrap;
     Bitmap src = source ? PixelsOf(source, filter, wrap) : Bitmap{};
@@ -188,8 +244,16 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
     Bitmap& cov = t.coverage;
     std::fill(cov.rgba.begin(), cov.rgba.end(), 0);
-    ForTexels(mesh, cov.width, cov.height, {0, 0, cov.width, cov.height}, padding,
-              [&](int x, int y, glm::vec3, size_t, bool pad) { Store(cov, x, y, glm::vec4(pad ? 0.5f : 1.0f)); });
+    CpuRaster& r = t.raster;
+    BuildRaster(r, mesh, cov.width, cov.height, padding);
+    // Every pass in order, so the exact pass (last) marks what it covers 1.
+    for (int pass = 0; pass < r.passes; ++pass) {
+        const glm::vec4 mark(pass + 1 < r.passes ? 0.5f : 1.0f);
+        const uint32_t from = r.first[static_cast<size_t>(pass) * r.triangles];
+        const uint32_t to = r.first[static_cast<size_t>(pass + 1) * r.triangles];
+        for (uint32_t i = from; i < to; ++i) Store(cov, r.texels[i].x, r.texels[i].y, mark);
+    }
+    DropCoveredPadding(r, cov);
 }
 
 glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
@@ -197,13 +261,15 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
     const int w = t.texture.width, h = t.texture.height;
     rect = glm::clamp(rect, glm::ivec4(0), glm::ivec4(w, h, w, h));
     if (rect.z <= rect.x || rect.w <= rect.y) return glm::ivec4(0);
-    // The texels the operation reads, as they were before it.
-    int margin = static_cast<int>(std::ceil(op.blend == PaintBlend::Blur ? op.blurTexels : 0.0f)) + padding + 2;
-    glm::ivec4 copy = glm::clamp(rect + glm::ivec4(-margin, -margin, margin, margin), glm::ivec4(0),
-                                 glm::ivec4(w, h, w, h));
-    for (int y = copy.y; y < copy.w; ++y) {
-        size_t at = (static_cast<size_t>(y) * w + copy.x) * 4;
-        std::memcpy(&t.scratch.rgba[at], &t.texture.rgba[at], static_cast<size_t>(copy.z - copy.x) * 4);
+    const auto& pos = *mesh.positions;
+    const auto& nor = *mesh.normals;
+    const auto& idx = *mesh.indices;
+    CpuRaster& raster = t.raster;
+    if (raster.width != w || raster.height != h || raster.padding != std::clamp(padding, 0, 4) ||
+        raster.triangles != idx.size() / 3) {
+        // Made for another layout (the coverage stays as it was made).
+        BuildRaster(raster, mesh, w, h, padding);
+        DropCoveredPadding(raster, t.coverage);
     }
 
     FilterMode maskFilter = FilterMode::Bilinear;
@@ -227,19 +293,20 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
         return w;
     }();
     const glm::vec2 texel(1.0f / w, 1.0f / h);
-    const auto& pos = *mesh.positions;
-    const auto& nor = *mesh.normals;
-    const auto& idx = *mesh.indices;
     const bool hasNormals = nor.size() == pos.size();
+    const bool decal = op.shape == BrushOp::Shape::Decal;
+    // Every texel reads the picture as it was before the operation: the results wait in `writes`.
+    const Bitmap& old = t.texture;
+    std::vector<CpuWrite>& writes = t.writes;
+    writes.clear();
 
-    ForTexels(mesh, w, h, rect, padding, [&](int x, int y, glm::vec3 bw, size_t tri, bool pad) {
-        if (pad && Load(t.coverage, x, y).r > 0.75f) return;
-        uint32_t ia = idx[tri], ib = idx[tri + 1], ic = idx[tri + 2];
-        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) return;
+    auto paintTexel = [&](int x, int y, glm::vec3 bw, uint32_t ia, uint32_t ib, uint32_t ic) {
         glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
         glm::vec3 world = glm::vec3(model * glm::vec4(local, 1.0f));
-        glm::vec3 n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
-                                 : normalMatrix * glm::vec3(0, 1, 0);
+        glm::vec3 n(0.0f);  // only decals look at the normal
+        if (decal)
+            n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
+                           : normalMatrix * glm::vec3(0, 1, 0);
         glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
         float k = Weight(op, world, n);
         if (!mask.empty()) {
@@ -248,7 +315,8 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
             k *= std::clamp(m, 0.0f, 1.0f);
         }
         if (k <= 0.0f) return;
-        glm::vec4 dst = Load(t.scratch, x, y);
+        const uint32_t at = (static_cast<uint32_t>(y) * w + x) * 4;
+        glm::vec4 dst = Unpack(&old.rgba[at]);
         glm::vec4 result;
         switch (op.blend) {
             case PaintBlend::Premultiplied: {
@@ -266,12 +334,12 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
                         if (wholeStep) {
                             // Taps on texel centres: what the sampler returns is the texel itself.
                             int tx = x + i * istep, ty = y + j * istep;
-                            if (Load(t.coverage, tx, ty).r < 0.25f) continue;
-                            c = Load(t.scratch, tx, ty);
+                            if (LoadRed(t.coverage, tx, ty) < 0.25f) continue;
+                            c = Load(old, tx, ty);
                         } else {
                             glm::vec2 o = glm::vec2(i, j) * step * texel;
                             if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
-                            c = Sample(t.scratch, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                            c = Sample(old, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
                         }
                         sum += c * wgt;
                         wsum += wgt;
@@ -283,12 +351,41 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
             }
             case PaintBlend::Erase: result = dst * (1.0f - std::clamp(k * amount, 0.0f, 1.0f)); break;
             case PaintBlend::Restore:
-                result = glm::mix(dst, Load(t.original, x, y), std::clamp(k * amount, 0.0f, 1.0f));
+                result = glm::mix(dst, Unpack(&t.original.rgba[at]), std::clamp(k * amount, 0.0f, 1.0f));
                 break;
         }
-        Store(t.texture, x, y, glm::mix(dst, result, weights));
-    });
-    return rect;
+        CpuWrite& out = writes.emplace_back();
+        out.at = at;
+        Pack(out.rgba, glm::mix(dst, result, weights));
+    };
+
+    // The padding rings first, then the exact pass; within a pass the triangles in drawing order.
+    const size_t count = mesh.triangles ? mesh.triangles->size() : raster.triangles;
+    for (int pass = 0; pass < raster.passes; ++pass) {
+        const uint32_t* first = &raster.first[static_cast<size_t>(pass) * raster.triangles];
+        for (size_t n = 0; n < count; ++n) {
+            const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+            if (tri >= raster.triangles) continue;
+            const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
+            if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
+            for (uint32_t i = first[tri], end = first[tri + 1]; i < end; ++i) {
+                const CpuRaster::Texel& tx = raster.texels[i];
+                if (tx.x < rect.x || tx.x >= rect.z || tx.y < rect.y || tx.y >= rect.w) continue;
+                paintTexel(tx.x, tx.y, tx.weights, ia, ib, ic);
+            }
+        }
+    }
+
+    // Written in order, so where two triangles (or rings) reach a texel the later one wins.
+    if (writes.empty()) return glm::ivec4(0);
+    glm::ivec4 changed(w, h, 0, 0);
+    for (const CpuWrite& out : writes) {
+        std::memcpy(&t.texture.rgba[out.at], out.rgba, 4);
+        const int x = static_cast<int>((out.at / 4) % w), y = static_cast<int>((out.at / 4) / w);
+        changed = glm::ivec4(std::min(changed.x, x), std::min(changed.y, y), std::max(changed.z, x + 1),
+                             std::max(changed.w, y + 1));
+    }
+    return changed;
 }
 
 }  // namespace engine::detail

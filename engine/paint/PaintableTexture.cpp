@@ -221,7 +221,7 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
         box.extents += glm::vec3(reach);
         glm::vec4 uv;
         Paintable* p = paintable();
-        if (!p || !p->TrianglesNear(box, slot, mNear, uv)) return false;
+        if (!p || !p->TrianglesNear(box, slot, mNear, uv, &mNearNumbers)) return false;
         int pad = std::clamp(padding, 0, 4) + 1;
         rect = glm::ivec4(static_cast<int>(std::floor(uv.x * w)) - pad, static_cast<int>(std::floor(uv.y * h)) - pad,
                           static_cast<int>(std::ceil(uv.z * w)) + pad, static_cast<int>(std::ceil(uv.w * h)) + pad);
@@ -240,8 +240,8 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
                               rect, padding))
             return false;
     } else {
-        const std::vector<uint32_t>& tris = everywhere ? r->mesh->GetTriangles(slot) : mNear;
-        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &tris};
+        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &r->mesh->GetTriangles(slot),
+                          everywhere ? nullptr : &mNearNumbers};
         PushCpuPixels(detail::CpuPaint(*mCpu, m, model, op, rect, padding));
     }
     ++mPaintCount;

@@ -92,6 +92,7 @@ private:
     std::unique_ptr<detail::CpuTargets> mCpu;
     std::unique_ptr<detail::TriangleSubset> mSubset;
     std::vector<uint32_t> mNear;  // indices of the triangles the last brush could reach
+    std::vector<uint32_t> mNearNumbers;  // the same triangles by number in the painted submesh
     std::vector<uint8_t> mRows;   // the changed rectangle, handed to the CPU texture
     std::shared_ptr<Texture> mSourceTexture;  // the material's texture at activation
     glm::vec2 mSourceScale{1.0f}, mSourceOffset{0.0f};

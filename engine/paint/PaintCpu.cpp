@@ -100,33 +100,71 @@ float Falloff(const BrushOp& op, float d) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-float Weight(const BrushOp& op, glm::vec3 p, glm::vec3 n) {
-    if (op.shape == BrushOp::Shape::Everywhere) return 1.0f;
-    const size_t segments = op.segments.size() / 2;
-    float best = 1e30f;
-    if (op.shape == BrushOp::Shape::Sphere) {
-        for (size_t i = 0; i < segments; ++i) {
-            glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
-            float len2 = glm::dot(ab, ab);
-            float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            best = std::min(best, glm::length(p - (a + ab * t)));
+// One operation's brush weight, with what stays the same from texel to texel worked out once.
+// A segment farther from a point than its half length plus its reach (the radius; for a decal
+// the radius across and the depth along, sqrt(radius² + depth²) at most) cannot bring the
+// distance under the radius there, so it is not measured: the weight is the same as measuring
+// them all.
+class Brush {
+public:
+    explicit Brush(const BrushOp& op) : mOp(op) {
+        const bool decal = op.shape == BrushOp::Shape::Decal;
+        const float radius = std::max(op.radius, 0.0f), depth = decal ? std::max(op.depth, 0.0f) : 0.0f;
+        const float reach = std::sqrt(radius * radius + depth * depth);
+        for (size_t i = 0; i + 1 < op.segments.size(); i += 2) {
+            Segment s;
+            s.a = op.segments[i];
+            s.ab = op.segments[i + 1] - s.a;
+            s.e = decal ? s.ab - op.direction * glm::dot(s.ab, op.direction) : s.ab;
+            s.len2 = glm::dot(s.e, s.e);
+            s.middle = s.a + s.ab * 0.5f;
+            const glm::vec3 big = glm::max(glm::abs(s.a), glm::abs(op.segments[i + 1]));
+            const float margin = reach * 1e-3f + std::max({big.x, big.y, big.z}) * 1e-5f + 1e-6f;
+            const float bound = (glm::length(s.ab) * 0.5f + reach) * 1.001f + margin;
+            s.bound2 = bound * bound;
+            mSegments.push_back(s);
         }
-        return Falloff(op, best);
     }
-    const glm::vec3 dir = op.direction;
-    if (glm::dot(n, -dir) < op.normalLimit * glm::length(n)) return 0.0f;
-    for (size_t i = 0; i < segments; ++i) {
-        glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
-        glm::vec3 q = p - a;
-        glm::vec3 qp = q - dir * glm::dot(q, dir);
-        glm::vec3 e = ab - dir * glm::dot(ab, dir);
-        float len2 = glm::dot(e, e);
-        float t = len2 > 0.0f ? std::clamp(glm::dot(qp, e) / len2, 0.0f, 1.0f) : 0.0f;
-        float along = std::abs(glm::dot(q - ab * t, dir));
-        if (along <= op.depth) best = std::min(best, glm::length(qp - e * t));
+
+    float Weight(glm::vec3 p, glm::vec3 n) const {
+        if (mOp.shape == BrushOp::Shape::Everywhere) return 1.0f;
+        float best = 1e30f;
+        if (mOp.shape == BrushOp::Shape::Sphere) {
+            for (const Segment& s : mSegments) {
+                if (Outside(s, p)) continue;
+                float t = s.len2 > 0.0f ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
+                best = std::min(best, glm::length(p - (s.a + s.ab * t)));
+            }
+            return Falloff(mOp, best);
+        }
+        const glm::vec3 dir = mOp.direction;
+        if (glm::dot(n, -dir) < mOp.normalLimit * glm::length(n)) return 0.0f;
+        for (const Segment& s : mSegments) {
+            if (Outside(s, p)) continue;
+            glm::vec3 q = p - s.a;
+            glm::vec3 qp = q - dir * glm::dot(q, dir);
+            float t = s.len2 > 0.0f ? std::clamp(glm::dot(qp, s.e) / s.len2, 0.0f, 1.0f) : 0.0f;
+            float along = std::abs(glm::dot(q - s.ab * t, dir));
+            if (along <= mOp.depth) best = std::min(best, glm::length(qp - s.e * t));
+        }
+        return Falloff(mOp, best);
     }
-    return Falloff(op, best);
-}
+
+private:
+    struct Segment {
+        glm::vec3 a, ab, e;  // start, start to end, and (decals) that across the direction
+        float len2;          // of e
+        glm::vec3 middle;    // the ball around the segment where it can paint
+        float bound2;
+    };
+    static bool Outside(const Segment& s, glm::vec3 p) {
+        const glm::vec3 d = p - s.middle;
+        return glm::dot(d, d) > s.bound2;
+    }
+
+    const BrushOp& mOp;
+    std::vector<Segment> mSegments;
+};
 
 // Calls fn(x, y, barycentric weights) for every texel centre of the triangle, inside rect.
 template <class F>
@@ -150,11 +188,15 @@ void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
 }
 
 // Records the texels of every triangle in every pass: the padding rings first (the mesh shifted
-// by whole texels in eight directions, outermost ring first), then the exact pass, last.
-void BuildRaster(CpuRaster& r, const CpuMesh& m, int w, int h, int padding) {
+// by whole texels in eight directions, outermost ring first), then the exact pass, last. Padding
+// texels that the exact pass covers (coverage above 0.75) are left out, since padding never
+// paints them. With `mark`, the coverage is made on the way: 1 where the exact pass covers, 0.5
+// where only padding does; otherwise the coverage as it is decides.
+void BuildRaster(CpuRaster& r, const CpuMesh& m, Bitmap& coverage, int padding, bool mark) {
     static const glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     const auto& idx = *m.indices;
     const auto& uv = *m.uv;
+    const int w = coverage.width, h = coverage.height;
     const glm::vec2 size(w, h);
     r.width = w;
     r.height = h;
@@ -164,44 +206,39 @@ void BuildRaster(CpuRaster& r, const CpuMesh& m, int w, int h, int padding) {
     r.first.clear();
     r.texels.clear();
     r.first.reserve(static_cast<size_t>(r.passes) * r.triangles + 1);
-    auto pass = [&](glm::vec2 shift) {
+    // keep(x, y) says whether a texel of the pass is recorded.
+    auto pass = [&](glm::vec2 shift, std::vector<uint32_t>& first, std::vector<CpuRaster::Texel>& texels, auto&& keep) {
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            r.first.push_back(static_cast<uint32_t>(r.texels.size()));
+            first.push_back(static_cast<uint32_t>(texels.size()));
             uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
             if (ia >= uv.size() || ib >= uv.size() || ic >= uv.size()) continue;
             Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, glm::ivec4(0, 0, w, h),
                       [&](int x, int y, glm::vec3 bw) {
-                          r.texels.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), bw});
+                          if (keep(x, y)) texels.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), bw});
                       });
         }
     };
-    for (int ring = r.padding; ring >= 1; --ring)
-        for (const glm::vec2& d : kDirs) pass(d * static_cast<float>(ring));
-    pass(glm::vec2(0.0f));
-    r.first.push_back(static_cast<uint32_t>(r.texels.size()));
-}
-
-// Drops the padding passes' texels that the islands cover (coverage above 0.75): padding is
-// painted only outside them.
-void DropCoveredPadding(CpuRaster& r, const Bitmap& coverage) {
-    if (coverage.width != r.width || coverage.height != r.height || r.passes <= 1) return;
-    const size_t padLists = static_cast<size_t>(r.passes - 1) * r.triangles;
-    uint32_t kept = 0;
-    for (size_t list = 0; list < padLists; ++list) {
-        const uint32_t from = r.first[list], to = r.first[list + 1];
-        r.first[list] = kept;
-        for (uint32_t i = from; i < to; ++i) {
-            const CpuRaster::Texel& tx = r.texels[i];
-            if (LoadRed(coverage, tx.x, tx.y) > 0.75f) continue;
-            r.texels[kept++] = tx;
+    // The exact pass first, so that its coverage is known when the rings are recorded.
+    std::vector<uint32_t> exactFirst;
+    std::vector<CpuRaster::Texel> exact;
+    exactFirst.reserve(r.triangles);
+    pass(glm::vec2(0.0f), exactFirst, exact, [&](int x, int y) {
+        if (mark) Store(coverage, x, y, glm::vec4(1.0f));
+        return true;
+    });
+    for (int ring = r.padding; ring >= 1; --ring) {
+        for (const glm::vec2& d : kDirs) {
+            pass(d * static_cast<float>(ring), r.first, r.texels, [&](int x, int y) {
+                if (LoadRed(coverage, x, y) > 0.75f) return false;
+                if (mark) Store(coverage, x, y, glm::vec4(0.5f));
+                return true;
+            });
         }
     }
-    // The exact pass keeps all of its texels.
-    const uint32_t exactFrom = r.first[padLists];
-    const uint32_t shift = exactFrom - kept;
-    for (size_t list = padLists; list < r.first.size(); ++list) r.first[list] -= shift;
-    std::copy(r.texels.begin() + exactFrom, r.texels.end(), r.texels.begin() + kept);
-    r.texels.resize(r.texels.size() - shift);
+    const uint32_t offset = static_cast<uint32_t>(r.texels.size());
+    for (uint32_t f : exactFirst) r.first.push_back(offset + f);
+    r.first.push_back(offset + static_cast<uint32_t>(exact.size()));
+    r.texels.insert(r.texels.end(), exact.begin(), exact.end());
     r.texels.shrink_to_fit();
 }
 
@@ -242,21 +279,11 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
 }
 
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
-    Bitmap& cov = t.coverage;
-    std::fill(cov.rgba.begin(), cov.rgba.end(), 0);
-    CpuRaster& r = t.raster;
-    BuildRaster(r, mesh, cov.width, cov.height, padding);
-    // Every pass in order, so the exact pass (last) marks what it covers 1.
-    for (int pass = 0; pass < r.passes; ++pass) {
-        const glm::vec4 mark(pass + 1 < r.passes ? 0.5f : 1.0f);
-        const uint32_t from = r.first[static_cast<size_t>(pass) * r.triangles];
-        const uint32_t to = r.first[static_cast<size_t>(pass + 1) * r.triangles];
-        for (uint32_t i = from; i < to; ++i) Store(cov, r.texels[i].x, r.texels[i].y, mark);
-    }
-    DropCoveredPadding(r, cov);
+    std::fill(t.coverage.rgba.begin(), t.coverage.rgba.end(), 0);
+    BuildRaster(t.raster, mesh, t.coverage, padding, true);
 }
 
-glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+[[gnu::flatten]] glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
                     int padding) {
     const int w = t.texture.width, h = t.texture.height;
     rect = glm::clamp(rect, glm::ivec4(0), glm::ivec4(w, h, w, h));
@@ -268,8 +295,7 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
     if (raster.width != w || raster.height != h || raster.padding != std::clamp(padding, 0, 4) ||
         raster.triangles != idx.size() / 3) {
         // Made for another layout (the coverage stays as it was made).
-        BuildRaster(raster, mesh, w, h, padding);
-        DropCoveredPadding(raster, t.coverage);
+        BuildRaster(raster, mesh, t.coverage, padding, false);
     }
 
     FilterMode maskFilter = FilterMode::Bilinear;
@@ -295,20 +321,45 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
     const glm::vec2 texel(1.0f / w, 1.0f / h);
     const bool hasNormals = nor.size() == pos.size();
     const bool decal = op.shape == BrushOp::Shape::Decal;
+    const Brush brush(op);
+    // The world box a brush can change texels in, a little wider for rounding: a surface point
+    // outside it gets weight 0 (a decal reaches its radius across and its depth along its
+    // direction, so at most their sum from its segments).
+    const bool bounded = op.shape != BrushOp::Shape::Everywhere;
+    if (bounded && op.segments.empty()) return glm::ivec4(0);
+    glm::vec3 lo(0.0f), hi(0.0f);
+    if (bounded) {
+        lo = hi = op.segments.front();
+        for (const glm::vec3& p : op.segments) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const float reach = std::max(op.radius, 0.0f) + (decal ? std::max(op.depth, 0.0f) : 0.0f);
+        const glm::vec3 big = glm::max(glm::abs(lo), glm::abs(hi));
+        const float margin = reach * 1e-3f + std::max({big.x, big.y, big.z}) * 1e-5f + 1e-6f;
+        lo -= reach + margin;
+        hi += reach + margin;
+    }
+    auto outside = [&](glm::vec3 lo2, glm::vec3 hi2) {
+        return hi2.x < lo.x || hi2.y < lo.y || hi2.z < lo.z || lo2.x > hi.x || lo2.y > hi.y || lo2.z > hi.z;
+    };
+
     // Every texel reads the picture as it was before the operation: the results wait in `writes`.
     const Bitmap& old = t.texture;
     std::vector<CpuWrite>& writes = t.writes;
     writes.clear();
+    glm::ivec4 changed(w, h, 0, 0);  // around the written texels
 
     auto paintTexel = [&](int x, int y, glm::vec3 bw, uint32_t ia, uint32_t ib, uint32_t ic) {
         glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
         glm::vec3 world = glm::vec3(model * glm::vec4(local, 1.0f));
+        if (bounded && outside(world, world)) return;
         glm::vec3 n(0.0f);  // only decals look at the normal
         if (decal)
             n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
                            : normalMatrix * glm::vec3(0, 1, 0);
         glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
-        float k = Weight(op, world, n);
+        float k = brush.Weight(world, n);
         if (!mask.empty()) {
             float m = glm::dot(Sample(mask, uv * op.mask.scale + op.mask.offset, maskFilter, maskWrap), op.mask.channel);
             if (op.mask.invert) m = 1.0f - m;
@@ -357,17 +408,33 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
         CpuWrite& out = writes.emplace_back();
         out.at = at;
         Pack(out.rgba, glm::mix(dst, result, weights));
+        changed = glm::ivec4(std::min(changed.x, x), std::min(changed.y, y), std::max(changed.z, x + 1),
+                             std::max(changed.w, y + 1));
     };
 
     // The padding rings first, then the exact pass; within a pass the triangles in drawing order.
+    // A triangle whose corners lie outside the brush's box on one side has no texel in reach.
     const size_t count = mesh.triangles ? mesh.triangles->size() : raster.triangles;
+    std::vector<uint8_t>& inReach = t.inReach;
+    inReach.assign(count, 0);
+    for (size_t n = 0; n < count; ++n) {
+        const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+        if (tri >= raster.triangles) continue;
+        const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
+        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
+        if (bounded) {
+            glm::vec3 wa = glm::vec3(model * glm::vec4(pos[ia], 1.0f)), wb = glm::vec3(model * glm::vec4(pos[ib], 1.0f)),
+                      wc = glm::vec3(model * glm::vec4(pos[ic], 1.0f));
+            if (outside(glm::min(wa, glm::min(wb, wc)), glm::max(wa, glm::max(wb, wc)))) continue;
+        }
+        inReach[n] = 1;
+    }
     for (int pass = 0; pass < raster.passes; ++pass) {
         const uint32_t* first = &raster.first[static_cast<size_t>(pass) * raster.triangles];
         for (size_t n = 0; n < count; ++n) {
+            if (!inReach[n]) continue;
             const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
-            if (tri >= raster.triangles) continue;
             const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
-            if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
             for (uint32_t i = first[tri], end = first[tri + 1]; i < end; ++i) {
                 const CpuRaster::Texel& tx = raster.texels[i];
                 if (tx.x < rect.x || tx.x >= rect.z || tx.y < rect.y || tx.y >= rect.w) continue;
@@ -378,13 +445,8 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
 
     // Written in order, so where two triangles (or rings) reach a texel the later one wins.
     if (writes.empty()) return glm::ivec4(0);
-    glm::ivec4 changed(w, h, 0, 0);
-    for (const CpuWrite& out : writes) {
-        std::memcpy(&t.texture.rgba[out.at], out.rgba, 4);
-        const int x = static_cast<int>((out.at / 4) % w), y = static_cast<int>((out.at / 4) / w);
-        changed = glm::ivec4(std::min(changed.x, x), std::min(changed.y, y), std::max(changed.z, x + 1),
-                             std::max(changed.w, y + 1));
-    }
+    uint8_t* pixels = t.texture.rgba.data();
+    for (const CpuWrite& out : writes) std::memcpy(pixels + out.at, out.rgba, 4);
     return changed;
 }
 

@@ -44,7 +44,8 @@ struct CpuWrite {
 struct CpuTargets {
     Bitmap texture, original, coverage;
     CpuRaster raster;
-    std::vector<CpuWrite> writes;  // kept between operations for its storage
+    std::vector<CpuWrite> writes;  // kept between operations for their storage
+    std::vector<uint8_t> inReach;  // per painted triangle: may the brush reach it
 };
 
 // The triangles to rasterise: local positions and normals, texture coordinates and indices.

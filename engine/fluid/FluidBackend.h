@@ -33,6 +33,13 @@ const char* FluidBufferName(FluidBuffer b);
 const char* FluidFormatName(FluidFormat f);
 // Side length of a group of kernel threads, in cells (groups are 8 x 8 x 1).
 constexpr int kFluidGroupSize = 8;
+// The force spot is exp(-exponent * (scale * d)^2) with d the distance in dishes. At the game's
+// exponent (20000 x frame time) a scale of 4 (d in quarters of the dish) gives a spot about
+// seven texels across on a 256 dish: the needle drags each ring it crosses into a band a player
+// sees, and the pressure solve's 20 sweeps still take most of the divergence out of a spot that
+// size (wider spots keep more than half of it). Both backends use it; its square,
+// kFluidSpotScale2, multiplies the exponent.
+constexpr float kFluidSpotScale2 = 16.0f;
 
 class FluidBackend {
 public:

@@ -23,10 +23,7 @@ namespace engine {
 
 namespace {
 
-// The force spot is exp(-exponent * (8 d)^2), d measured in dishes: distances in eighths of the
-// dish give, at the game's exponent (20000 x frame time), a wake about four texels wide on a
-// 256 dish, a needle's width. The GL kernels use the same scale.
-constexpr float kSpotScale = 64.0f;
+constexpr float kSpotScale = kFluidSpotScale2;
 
 inline int ClampI(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -64,6 +61,70 @@ inline float Sample(const float* p, const Tap& t) {
     float a = p[t.i00] + (p[t.i10] - p[t.i00]) * t.fx;
     float b = p[t.i01] + (p[t.i11] - p[t.i01]) * t.fx;
     return a + (b - a) * t.fy;
+}
+
+// Back-traced offsets below this many texels leave the texel as it is (still water).
+constexpr float kStillOffset = 1.0f / 512.0f;
+
+// Catmull-Rom weights of the four taps around a sample at fraction t past the second tap.
+inline void CubicWeights(float t, float w[4]) {
+    const float t2 = t * t, t3 = t2 * t;
+    w[0] = 0.5f * (-t3 + 2.0f * t2 - t);
+    w[1] = 0.5f * (3.0f * t3 - 5.0f * t2 + 2.0f);
+    w[2] = 0.5f * (-3.0f * t3 + 4.0f * t2 + t);
+    w[3] = 0.5f * (t3 - t2);
+}
+
+// Four channels at once (the compiler's vector extension: SIMD where the target has it).
+typedef float Rgba __attribute__((vector_size(16)));
+typedef uint8_t Rgba8 __attribute__((vector_size(4)));
+inline Rgba Texel(const uint8_t* p) {
+    Rgba8 b;
+    std::memcpy(&b, p, 4);
+    return __builtin_convertvector(b, Rgba);
+}
+inline Rgba Min(Rgba a, Rgba b) {
+    for (int k = 0; k < 4; ++k) a[k] = std::min(a[k], b[k]);
+    return a;
+}
+inline Rgba Max(Rgba a, Rgba b) {
+    for (int k = 0; k < 4; ++k) a[k] = std::max(a[k], b[k]);
+    return a;
+}
+
+// The colour (0..255 per channel, unrounded) of an RGBA8 picture at texel-space (sx, sy),
+// clamped to the edge: a bicubic (Catmull-Rom) sample held within the four nearest texels'
+// range. Moving colour with bilinear samples blurs it a little every frame, which after a few
+// seconds of stirring washes the bands out; the cubic keeps their edges, and the clamp keeps
+// it from ringing past the colours it started from.
+inline Rgba SampleColor(const uint8_t* in, int n, float sx, float sy) {
+    sx = std::clamp(sx, -1.0f, static_cast<float>(n));
+    sy = std::clamp(sy, -1.0f, static_cast<float>(n));
+    const float fx0 = std::floor(sx), fy0 = std::floor(sy);
+    const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+    float wx[4], wy[4];
+    CubicWeights(sx - fx0, wx);
+    CubicWeights(sy - fy0, wy);
+    int xs[4];
+    const uint8_t* rows[4];
+    for (int k = 0; k < 4; ++k) {
+        xs[k] = ClampI(x0 - 1 + k, 0, n - 1) * 4;
+        rows[k] = in + static_cast<size_t>(ClampI(y0 - 1 + k, 0, n - 1)) * n * 4;
+    }
+    Rgba acc = {0.0f, 0.0f, 0.0f, 0.0f};
+    Rgba inner[4];
+    for (int j = 0; j < 4; ++j) {
+        const Rgba a = Texel(rows[j] + xs[0]), b = Texel(rows[j] + xs[1]);
+        const Rgba c = Texel(rows[j] + xs[2]), e = Texel(rows[j] + xs[3]);
+        acc += wy[j] * (wx[0] * a + wx[1] * b + wx[2] * c + wx[3] * e);
+        if (j == 1 || j == 2) {
+            inner[(j - 1) * 2] = b;
+            inner[(j - 1) * 2 + 1] = c;
+        }
+    }
+    const Rgba lo = Min(Min(inner[0], inner[1]), Min(inner[2], inner[3]));
+    const Rgba hi = Max(Max(inner[0], inner[1]), Max(inner[2], inner[3]));
+    return Min(Max(acc, lo), hi);
 }
 
 }  // namespace
@@ -370,26 +431,24 @@ void CpuFluidBackend::DrawColors(FluidBuffer src, FluidBuffer dst) {
     const float* vy = vel->planes[1].data();
     const uint8_t* in = s.rgba.data();
     uint8_t* out = d.rgba.data();
-    constexpr float kInv255 = 1.0f / 255.0f;
+    const Rgba dye255 = {dye.r * 255.0f, dye.g * 255.0f, dye.b * 255.0f, dye.a * 255.0f};
     mWorkers->ForRows(n, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = 0; x < n; ++x) {
-                size_t i = static_cast<size_t>(y) * n + x;
-                Tap t = BilinearTap(static_cast<float>(x) - vx[i] * step, static_cast<float>(y) - vy[i] * step, n);
-                float amp = 0.0f;
+                const size_t i = static_cast<size_t>(y) * n + x;
+                const float ox = vx[i] * step, oy = vy[i] * step;
+                if (std::abs(ox) < kStillOffset && std::abs(oy) < kStillOffset && !spotOnDish) {
+                    std::memcpy(out + i * 4, in + i * 4, 4);
+                    continue;
+                }
+                Rgba c = SampleColor(in, n, static_cast<float>(x) - ox, static_cast<float>(y) - oy);
                 if (spotOnDish) {
                     float px = (static_cast<float>(x) + 0.5f) / n - 0.5f, py = (static_cast<float>(y) + 0.5f) / n - 0.5f;
                     float d2 = (px - origin.x) * (px - origin.x) + (py - origin.y) * (py - origin.y);
-                    amp = std::clamp(std::exp(-exponent * d2) * 100.0f, 0.0f, 1.0f) * dye.a;
+                    float amp = std::clamp(std::exp(-exponent * d2) * 100.0f, 0.0f, 1.0f) * dye.a;
+                    c += (dye255 - c) * amp;
                 }
-                for (int c = 0; c < 4; ++c) {
-                    float a = in[t.i00 * 4 + c] * kInv255, b = in[t.i10 * 4 + c] * kInv255;
-                    float e = in[t.i01 * 4 + c] * kInv255, f = in[t.i11 * 4 + c] * kInv255;
-                    float lo = a + (b - a) * t.fx, hi = e + (f - e) * t.fx;
-                    float v = lo + (hi - lo) * t.fy;
-                    v += (dye[c] - v) * amp;
-                    out[i * 4 + c] = static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-                }
+                for (int k = 0; k < 4; ++k) out[i * 4 + k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 255.0f) + 0.5f);
             }
     });
 }

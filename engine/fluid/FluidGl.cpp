@@ -31,8 +31,8 @@ uniform float Beta;
 uniform float ForceExponent;
 uniform vec4 ForceOrigin;
 uniform vec4 ForceVector;
-// The force spot is exp(-exponent * (8 d)^2), d in dishes (see FluidCpu.cpp).
-const float SpotScale = 64.0;
+// The force spot's scale (kFluidSpotScale2), filled in when the programs are built.
+const float SpotScale = SPOT_SCALE;
 // 1 / dx: the cell size comes from the height of the dispatch grid.
 float InvCell() { return float(gl_NumWorkGroups.y) * 8.0; }
 ivec2 Id() { return ivec2(gl_GlobalInvocationID.xy); }
@@ -152,20 +152,38 @@ uniform vec4 _ForceOrigin;
 uniform float _ForceExponent;
 uniform float _DeltaTime;
 uniform vec4 _DyeColor;
-const float SpotScale = 64.0;
+const float SpotScale = SPOT_SCALE;
 vec4 C(ivec2 p, ivec2 n) { return texelFetch(_MainTex, clamp(p, ivec2(0), n - 1), 0); }
+// Catmull-Rom weights of the four taps around a sample at fraction t past the second tap.
+vec4 Cubic(float t) {
+    float t2 = t * t, t3 = t2 * t;
+    return 0.5 * vec4(-t3 + 2.0 * t2 - t, 3.0 * t3 - 5.0 * t2 + 2.0, -3.0 * t3 + 4.0 * t2 + t, t3 - t2);
+}
+// The colours move by a bicubic sample at the back-traced point, held within the four nearest
+// texels' range (bilinear samples would blur the bands a little every frame).
 void main() {
     ivec2 n = textureSize(_MainTex, 0);
     ivec2 id = ivec2(gl_FragCoord.xy);
     vec2 u = texelFetch(_VelocityField, clamp(id, ivec2(0), textureSize(_VelocityField, 0) - 1), 0).xy;
-    vec2 s = clamp(vec2(id) - u * (_DeltaTime * float(n.x)), vec2(-1.0), vec2(n));
-    vec2 f0 = floor(s);
-    vec2 t = s - f0;
-    ivec2 i = ivec2(f0);
-    vec4 a = C(i, n), b = C(i + ivec2(1, 0), n), c = C(i + ivec2(0, 1), n), d = C(i + ivec2(1, 1), n);
-    vec4 lo = a + (b - a) * t.x;
-    vec4 hi = c + (d - c) * t.x;
-    vec4 col = lo + (hi - lo) * t.y;
+    vec2 back = u * (_DeltaTime * float(n.x));
+    vec4 col;
+    if (abs(back.x) < 1.0 / 512.0 && abs(back.y) < 1.0 / 512.0) {
+        col = C(id, n);
+    } else {
+        vec2 s = clamp(vec2(id) - back, vec2(-1.0), vec2(n));
+        vec2 f0 = floor(s);
+        vec4 wx = Cubic(s.x - f0.x), wy = Cubic(s.y - f0.y);
+        ivec2 i = ivec2(f0);
+        vec4 acc = vec4(0.0);
+        for (int j = 0; j < 4; ++j) {
+            int y = i.y - 1 + j;
+            vec4 row = wx.x * C(ivec2(i.x - 1, y), n) + wx.y * C(ivec2(i.x, y), n) +
+                       wx.z * C(ivec2(i.x + 1, y), n) + wx.w * C(ivec2(i.x + 2, y), n);
+            acc += wy[j] * row;
+        }
+        vec4 a = C(i, n), b = C(i + ivec2(1, 0), n), c = C(i + ivec2(0, 1), n), d = C(i + ivec2(1, 1), n);
+        col = clamp(acc, min(min(a, b), min(c, d)), max(max(a, b), max(c, d)));
+    }
     // A dye spot at the force origin (kept off the dish by the simulation).
     vec2 pos = (vec2(id) + 0.5) / vec2(n) - 0.5;
     vec2 off = pos - _ForceOrigin.xy;
@@ -173,6 +191,15 @@ void main() {
     fragColor = col + (_DyeColor - col) * amp;
 }
 )";
+
+// A program's source with the spot scale written in.
+std::string WithSpotScale(std::string src) {
+    const std::string token = "SPOT_SCALE";
+    const std::string value = std::to_string(kFluidSpotScale2);
+    for (size_t at = src.find(token); at != std::string::npos; at = src.find(token, at + value.size()))
+        src.replace(at, token.size(), value);
+    return src;
+}
 
 struct ImageSlot {
     const char* name;
@@ -229,7 +256,7 @@ std::unique_ptr<GlFluidBackend> GlFluidBackend::Create() {
     std::unique_ptr<GlFluidBackend> b(new GlFluidBackend());
     for (int i = 0; i < kFluidKernelCount; ++i) {
         auto k = static_cast<FluidKernel>(i);
-        std::string src = std::string(kPrelude) + Info(k).source;
+        std::string src = WithSpotScale(std::string(kPrelude) + Info(k).source);
         b->mPrograms[i] = ShaderProgram::CompileCompute(std::string("Fluid/") + FluidKernelName(k), src);
         if (!b->mPrograms[i]) {
             Log::Write(std::string("Fluid: kernel ") + FluidKernelName(k) + " does not compile");
@@ -237,7 +264,7 @@ std::unique_ptr<GlFluidBackend> GlFluidBackend::Create() {
         }
     }
     if (!Shaders::Has(kColorShader))
-        Shaders::Register(kColorShader, {.fragment = kColors,
+        Shaders::Register(kColorShader, {.fragment = WithSpotScale(kColors),
                                          .depthWrite = false,
                                          .depthTest = false,
                                          .properties = {{ShaderProperty::Kind::Color, "_DyeColor", glm::vec4(0.0f)}}});

@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Core.h"
 #include "engine/ui/Canvas.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/PouringController.h"
 #include "game/nailart/StencilBrushPainter.h"
+#include "game/nailart/StirringController.h"
 #include "game/nailart/StencilPeelView.h"
 #include "game/nailart/StencilStepHandler.h"
 #include "support/game/GameHarness.h"
@@ -51,18 +54,27 @@ void Draw(const std::filesystem::path& dir, const char* design, const std::vecto
 }
 }  // namespace
 
-TEST(DecorationGallery, EachDesignInProgressAndTheFiveFingers) {
+// The folder for the pictures, or nothing (the test is skipped) when none is named.
+std::optional<std::filesystem::path> GalleryDir() {
     const char* out = std::getenv("NAILSALON_SHOTS_DIR");
-    if (!out) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";
+    if (!out) return std::nullopt;
     const std::filesystem::path dir = std::filesystem::path(out) / "decoration";
     std::filesystem::create_directories(dir);
-    auto fingers = Picture{"fingers_%s.png", [](GameHarness& g) { return Visible(g, "handModelAllFingers"); }, 1.2};
-    auto named = [](Picture p, const char* design) {
-        static std::vector<std::string> names;
-        names.push_back(std::string("fingers_") + design + ".png");
-        p.file = names.back().c_str();
-        return p;
-    };
+    return dir;
+}
+
+// The five finished fingers after a design.
+Picture Fingers(const char* file) {
+    return {file, [](GameHarness& g) { return Visible(g, "handModelAllFingers"); }, 1.2};
+}
+
+#define GALLERY_DIR()                                                                   \
+    auto dir_ = GalleryDir();                                                           \
+    if (!dir_) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";           \
+    const std::filesystem::path& dir = *dir_
+
+TEST(DecorationGallery, Stencil) {
+    GALLERY_DIR();
     Draw(dir, "stencil",
          {{"panel.png", [](GameHarness& g) { return Visible(g, "DesignPanel/panel_choices"); }, 0.4},
           {"stencil_patterns.png", [](GameHarness& g) { return Visible(g, "DesignPanel/panel_pickers/panel_pattern"); }, 0.5},
@@ -76,21 +88,46 @@ TEST(DecorationGallery, EachDesignInProgressAndTheFiveFingers) {
                auto* peel = sheet ? sheet->GetComponent<StencilPeelView>() : nullptr;
                return peel && (peel->peeling() || peel->flyingAway());
            }, 0.15},
-          named(fingers, "stencil")});
+          Fingers("fingers_stencil.png")});
+}
+
+TEST(DecorationGallery, Charms) {
+    GALLERY_DIR();
     Draw(dir, "charms",
          {{"charms_list.png", [](GameHarness& g) { return Visible(g, "DesignPanel/panel_pickers/panel_accessory"); }, 0.4},
           {"charms_drag.png", [](GameHarness& g) { return Visible(g, "DesignPanel/ftue_accessories"); }, 0.6},
-          named(fingers, "charms")});
+          Fingers("fingers_charms.png")});
+}
+
+TEST(DecorationGallery, Painting) {
+    GALLERY_DIR();
     Draw(dir, "painting",
          {{"painting.png", [](GameHarness& g) { return PanelOpen(g, "DesignPanel/PaintColors"); }, 2.5},
           {"painting_blur.png", [](GameHarness& g) { return PanelOpen(g, "DesignPanel/BlurPanel"); }, 0.8},
-          named(fingers, "painting")});
+          Fingers("fingers_painting.png")});
+}
+
+TEST(DecorationGallery, Marble) {
+    GALLERY_DIR();
+    auto window = [](MarblePaintingSubState step) {
+        return [step](GameHarness& g) {
+            for (auto* w : g.scene().FindObjectsOfType<MarblePaintingWindow>())
+                if (w->_isOpen && w->assosiatedStep == step) return true;
+            return false;
+        };
+    };
+    // Strokes the needle has finished with its tip in the water.
+    int strokes = 0;
+    engine::Subscription counting = StiringController::StiringFinished.Subscribe([&] { ++strokes; });
+    auto afterStrokes = [&strokes, window](int n) {
+        return [&strokes, n, open = window(MarblePaintingSubState::Stiring)](GameHarness& g) { return strokes >= n && open(g); };
+    };
+    int droplets = 0;
+    engine::Subscription pouring =
+        CircleFluidsController::DropletsDroppedAmountChanged.Subscribe([&](int n, int) { droplets = n; });
     Draw(dir, "marble",
-         {{"marble_pouring.png", [](GameHarness& g) { return Visible(g, "MarbleCanvas"); }, 6.0},
-          {"marble_stirring.png", [](GameHarness& g) {
-               for (auto* w : g.scene().FindObjectsOfType<MarblePaintingWindow>())
-                   if (w->_isOpen && w->assosiatedStep == MarblePaintingSubState::Stiring) return true;
-               return false;
-           }, 3.0},
-          named(fingers, "marble")});
+         {{"marble_pouring.png", [&droplets](GameHarness&) { return droplets >= 9; }, 1.0},
+          {"marble_stirring.png", afterStrokes(3), 0.1},
+          {"marble_stirred.png", afterStrokes(6), 0.3},
+          Fingers("fingers_marble.png")});
 }

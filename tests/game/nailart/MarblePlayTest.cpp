@@ -6,7 +6,9 @@
 
 #include "MarbleTestRun.h"
 #include "engine/render/GlContext.h"
+#include "game/autoplay/MarbleAutoplay.h"
 #include "game/nailart/MarblePaintingController.h"
+#include "game/nailart/StirringController.h"
 #include "game/nailart/PouringController.h"
 #include "game/progress/Progress.h"
 
@@ -107,4 +109,63 @@ TEST(MarblePlay, OnTheGlComputeBackendFromPouringToTheBakedNail) {
     EXPECT_GE(p.droplets, 6);
     EXPECT_TRUE(p.finished);
     EXPECT_GT(p.nailColors.size(), 30u);
+}
+
+// The autoplay's marble player on the room alone, through the real finger input: its strokes
+// reach across the dish with the needle down, and the rings come out dragged into bands.
+TEST(MarblePlay, TheAutoplayStirsTheRingsIntoBandsAcrossTheDish) {
+    MarbleRun run(false, "cpu");
+    auto& driver = engine::CreateGameObject("Autoplay").AddComponent<AutoplayDriver>();
+    driver.AddPlayer(std::make_unique<MarbleAutoplay>());
+    std::vector<uint8_t> poured, stirred;
+    glm::vec2 lo(1.0f), hi(-1.0f);
+    int strokes = 0, finished = 0;
+    engine::Subscriptions subs;
+    subs += MarblePaintingController::StepStarted.Subscribe([&](MarblePaintingSubState s) {
+        if (s == MarblePaintingSubState::Stiring) poured = run.scene.assets->marble.waterSurfaceTexture->Pixels();
+        if (s == MarblePaintingSubState::Dipping) stirred = run.scene.assets->marble.waterSurfaceTexture->Pixels();
+    });
+    subs += StiringController::StiringStarted.Subscribe([&] { ++strokes; });
+    subs += StiringController::StiringWorldPositionChanged.Subscribe([&](glm::vec3 p) {
+        if (!run.scene.stiring->stiring()) return;
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+    });
+    subs += MarblePaintingController::MarblePaintingStepFinished.Subscribe([&] { ++finished; });
+    Progress::Instance().SetIS_VIP_LEVEL(true);
+    MarblePaintingController::Begin();
+    for (int frame = 0; frame < 60 * 120 && finished == 0; ++frame) run.Step();
+    ASSERT_EQ(finished, 1);
+    // Six strokes stirred (the moves between them never take the needle fully down), over most
+    // of the dish's width and height.
+    EXPECT_EQ(strokes, 6);
+    EXPECT_GT(hi.x - lo.x, 0.4f);
+    EXPECT_GT(hi.y - lo.y, 0.55f);
+    // A good part of the dish changed colour, and into more bands, not a blur: the colour steps
+    // between neighbouring texels add up to more than in the rings as poured (a blur would
+    // smooth them away).
+    ASSERT_EQ(poured.size(), stirred.size());
+    ASSERT_FALSE(poured.empty());
+    constexpr int kN = 256;
+    auto steps = [](const std::vector<uint8_t>& px) {
+        double sum = 0;
+        for (int y = 0; y + 1 < kN; ++y)
+            for (int x = 0; x + 1 < kN; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    size_t i = (static_cast<size_t>(y) * kN + x) * 4 + c;
+                    sum += std::abs(int(px[i + 4]) - int(px[i])) + std::abs(int(px[i + kN * 4]) - int(px[i]));
+                }
+        return sum;
+    };
+    size_t changed = 0, texels = poured.size() / 4;
+    for (size_t t = 0; t < texels; ++t) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(poured[t * 4 + c]) - int(stirred[t * 4 + c])));
+        changed += d > 40;
+    }
+    const double bands = steps(stirred) / steps(poured);
+    RecordProperty("changed", std::to_string(double(changed) / texels));
+    RecordProperty("bands", std::to_string(bands));
+    EXPECT_GT(double(changed) / texels, 0.3);
+    EXPECT_GT(bands, 2.0);  // 3.2 with the cubic colour samples, 1.3 with bilinear ones
 }

@@ -283,6 +283,8 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
     BuildRaster(t.raster, mesh, t.coverage, padding, true);
 }
 
+// Flattened: the per-texel helpers (brush weight, loads, the matrix product) are worth inlining
+// into the texel loop, which the compiler's own limits do not always do for a function this long.
 [[gnu::flatten]] glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
                     int padding) {
     const int w = t.texture.width, h = t.texture.height;

@@ -82,7 +82,7 @@ level_shot() {  # NAME SECONDS AT
     "$game" --headless --seed 1 --autoplay --data-dir "$dir" --seconds "$2" --screenshot "$out/$1.png" --at "$3" > /dev/null
 }
 level_shot sanding 7.2 7.0 &
-level_shot filing 14.4 14.2 &
+level_shot filing 28.2 28.0 &
 wait
 
 # The reward screens: each is reached by finishing a level and tapping as a player does, which the

@@ -17,7 +17,7 @@ run_suite() {
     # The GL compute fluid runs (Mesa's software compute under the address sanitizer) take many
     # minutes and gigabytes each; they run in the first pass, as does everything else.
     env SDL_AUDIODRIVER=dummy $SUITE_ENV ctest --test-dir "$dir" --output-on-failure -j "$jobs" \
-      -E '^app\.|FluidGl\.|MarblePlay\.OnTheGlCompute'
+      -E '^app\.|FluidGl\.|OnTheGlCompute'
     env SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
       ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R '^app\.'
   else

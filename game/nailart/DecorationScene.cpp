@@ -466,6 +466,8 @@ void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const Decora
             if (!layer || !pattern) return;
             auto coat = std::make_shared<engine::Material>("LitDissolve");
             coat->SetTexture("_MainTex", pattern);
+            coat->SetTextureScale("_MainTex", MarblePaintableNailView::kPatternScale);
+            coat->SetTextureOffset("_MainTex", MarblePaintableNailView::kPatternOffset);
             coat->SetColor("_Color", vec4(1.0f));
             coat->SetFloat("_Glossiness", 0.9f);
             coat->SetFloat("_Amount", 0.0f);

@@ -264,6 +264,8 @@ void MarblePaintableNailView::OnTextureApplyRequested(std::shared_ptr<engine::Te
     mat->SetColor("_Color", {0.5f, 0.5f, 0.5f, 1.0f});
     mat->EnableKeyword("_DETAIL_MULX2");
     mat->SetTexture("_DetailAlbedoMap", std::move(texture));
+    mat->SetTextureScale("_DetailAlbedoMap", kPatternScale);
+    mat->SetTextureOffset("_DetailAlbedoMap", kPatternOffset);
     nailRenderer->SetSharedMaterial(mat);
 }
 

@@ -134,6 +134,11 @@ public:
 
     // The base colour of a gradient powder by name (white for any other).
     static glm::vec4 GradientPowderBaseColor(std::string_view powderName);
+    // The part of the dish a nail shows (texture scale and offset of the baked pattern): the
+    // patch round the spot where the finger dips, as tall as the nail is long, so the swirls
+    // come out at the size they had on the water rather than the whole dish shrunk onto it.
+    static constexpr glm::vec2 kPatternScale{0.5f, 0.66f};
+    static constexpr glm::vec2 kPatternOffset{0.25f, 0.25f};
 
     void Awake() override;
     void OnDestroy() override;

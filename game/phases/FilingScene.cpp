@@ -26,6 +26,7 @@
 #include "game/hub/UiKit.h"
 #include "game/phases/FilingNailData.h"
 #include "game/phases/FilingSystem.h"
+#include "game/phases/StepPanel.h"
 #include "game/phases/SandingFinger.h"
 #include "game/progress/Enums.h"
 #include "game/services/SoundBank.h"
@@ -396,38 +397,15 @@ Panel BuildPanel(engine::Transform* ui) {
     root.gameObject().AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
     out.root = &root.gameObject();
 
-    auto& card = UiKit::Element("ProgressCard", &root.transform(), {0.5f, 1.0f}, {640, 104}, {0, -300});
-    auto& cardImg = UiKit::Panel(card, vec4(vec3(Palette::Cream), 0.94f), 52, true);
-    cardImg.borderWidth = 5;
-    cardImg.borderColor = Rgb(226, 214, 255);
-    auto& badge = UiKit::Element("Badge", &card.transform(), {0.0f, 0.5f}, {88, 88}, {56, 0});
-    auto& badgeImg = UiKit::Panel(badge, Palette::Lavender, 44, false);
-    badgeImg.borderWidth = 5;
-    badgeImg.borderColor = Rgb(214, 200, 255);
-    auto& icon = UiKit::Fill("Icon", &badge.transform(), {16, 16, 16, 16});
-    UiKit::Picture(icon, UiSprites::Get(UiSprites::Icon::Tools));
-    auto& track = UiKit::Element("Track", &card.transform(), {0.0f, 0.5f}, {460, 44}, {156, 0});
-    auto& trackImg = UiKit::Panel(track, Rgb(236, 228, 255), 22, false);
-    trackImg.borderWidth = 3;
-    trackImg.borderColor = Palette::White;
-    auto& fill = UiKit::Fill("ProgressFiller", &track.transform(), {5, 5, 5, 5});
-    auto& filler = fill.gameObject().AddComponent<engine::Image>();
-    filler.color = Palette::Lavender;
-    filler.cornerRadius = 17;
-    filler.type = engine::Image::Type::Filled;
-    filler.fillMethod = engine::Image::FillMethod::Horizontal;
-    filler.fillAmount = 0.0f;
-    out.bar = &filler;
+    out.bar = &StepPanel::ProgressCard(&root.transform(), {.border = Rgb(226, 214, 255),
+                                                           .badge = Palette::Lavender,
+                                                           .badgeBorder = Rgb(214, 200, 255),
+                                                           .track = Rgb(236, 228, 255),
+                                                           .fill = Palette::Lavender});
 
-    auto& hint = UiKit::Element("tapAndHold", &root.transform(), {0.5f, 0.0f}, {720, 330}, {0, 240});
-    auto& pill = UiKit::Element("Pill", &hint.transform(), {0.5f, 0.0f}, {560, 104}, {0, 0});
-    UiKit::Panel(pill, vec4(vec3(Palette::Cream), 0.92f), 52, true);
-    auto& line = UiKit::Fill("Text", &pill.transform(), {30, 10, 30, 10});
-    UiKit::Label(line, UiKit::Text("filing_hint", "Tap and hold to file"), UiKit::LabelStyle{.size = 44, .color = Palette::Plum});
-    auto& dot = UiKit::Element("Dot", &hint.transform(), {0.5f, 0.0f}, {96, 96}, {0, 170});
-    auto& dotImg = UiKit::Panel(dot, vec4(1.0f, 1.0f, 1.0f, 0.9f), 48, true);
-    dotImg.borderWidth = 8;
-    dotImg.borderColor = Palette::Lavender;
+    auto& hint = StepPanel::Hint(&root.transform(), "tapAndHold", "filing_hint", "Tap and hold to file",
+                                 {.pillWidth = 560, .textSize = 44, .dotSize = 96, .dotHeight = 170, .dotAlpha = 0.9f,
+                                  .dotBorder = Palette::Lavender});
     auto& ring = UiKit::Element("Ring", &hint.transform(), {0.5f, 0.0f}, {150, 150}, {0, 143});
     ring.gameObject().AddComponent<engine::CanvasGroup>();
     auto& ringImg = UiKit::Panel(ring, vec4(1.0f, 1.0f, 1.0f, 0.0f), 75, false);

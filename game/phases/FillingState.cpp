@@ -5,6 +5,7 @@
 #include "game/flow/PlayPhasesControl.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
 #include "game/services/DebugLogger.h"
 #include "game/stage/CameraRig.h"
@@ -12,13 +13,6 @@
 namespace {
 void SetGate(bool open) {
     if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = open;
-}
-
-engine::Image* FindBar(engine::GameObject* panel) {
-    if (!panel) return nullptr;
-    for (auto* image : panel->GetComponentsInChildren<engine::Image>(true))
-        if (image->gameObject().name == "ProgressFiller") return image;
-    return nullptr;
 }
 }  // namespace
 
@@ -55,7 +49,7 @@ void FillingState::OnExit() {
     if (filingSystem) filingSystem->MoveToNextStep();
     if (filingStep) filingStep->SetActive(false);
     if (filingUiPanel) filingUiPanel->SetActive(false);
-    if (engine::Image* bar = FindBar(filingUiPanel)) bar->fillAmount = 0.0f;
+    if (engine::Image* bar = StepPanel::ProgressFiller(filingUiPanel)) bar->fillAmount = 0.0f;
     CancelInvoke("MyUpdate");
     StopRoutine("MoveToNextPhase");
 }

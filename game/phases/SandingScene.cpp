@@ -33,6 +33,7 @@
 #include "game/phases/SandingFinger.h"
 #include "game/phases/SandingHandler.h"
 #include "game/phases/SandingUiHandler.h"
+#include "game/phases/StepPanel.h"
 #include "game/progress/Enums.h"
 #include "game/services/AudioController.h"
 #include "game/services/SoundBank.h"
@@ -304,28 +305,11 @@ Panel BuildPanel(engine::Transform* ui) {
     out.root = &root.gameObject();
 
     // The bar under the step dots: a machine badge and a soft track that fills pink.
-    auto& card = UiKit::Element("ProgressCard", &root.transform(), {0.5f, 1.0f}, {640, 104}, {0, -300});
-    auto& cardImg = UiKit::Panel(card, vec4(vec3(Palette::Cream), 0.94f), 52, true);
-    cardImg.borderWidth = 5;
-    cardImg.borderColor = Palette::PinkLight;
-    auto& badge = UiKit::Element("Badge", &card.transform(), {0.0f, 0.5f}, {88, 88}, {56, 0});
-    auto& badgeImg = UiKit::Panel(badge, Palette::Pink, 44, false);
-    badgeImg.borderWidth = 5;
-    badgeImg.borderColor = Rgb(255, 190, 216);
-    auto& icon = UiKit::Fill("Icon", &badge.transform(), {16, 16, 16, 16});
-    UiKit::Picture(icon, UiSprites::Get(UiSprites::Icon::Tools));
-    auto& track = UiKit::Element("Track", &card.transform(), {0.0f, 0.5f}, {460, 44}, {156, 0});
-    auto& trackImg = UiKit::Panel(track, Palette::PinkLight, 22, false);
-    trackImg.borderWidth = 3;
-    trackImg.borderColor = Palette::White;
-    auto& fill = UiKit::Fill("ProgressFiller", &track.transform(), {5, 5, 5, 5});
-    auto& filler = fill.gameObject().AddComponent<engine::Image>();
-    filler.color = Palette::Pink;
-    filler.cornerRadius = 17;
-    filler.type = engine::Image::Type::Filled;
-    filler.fillMethod = engine::Image::FillMethod::Horizontal;
-    filler.fillAmount = 0.0f;
-    out.bar = &filler;
+    out.bar = &StepPanel::ProgressCard(&root.transform(), {.border = Palette::PinkLight,
+                                                           .badge = Palette::Pink,
+                                                           .badgeBorder = Rgb(255, 190, 216),
+                                                           .track = Palette::PinkLight,
+                                                           .fill = Palette::Pink});
 
     // The end messages, one shown when the nail is clean.
     auto& messages = UiKit::Element("EndMessages", &root.transform(), {0.5f, 0.5f}, {900, 200}, {0, 430});
@@ -344,17 +328,9 @@ Panel BuildPanel(engine::Transform* ui) {
     }
 
     // The hint, near the bottom: a dot that swipes and a line that says what to do.
-    auto& hint = UiKit::Element("tutorialLoop", &root.transform(), {0.5f, 0.0f}, {720, 330}, {0, 240});
+    auto& hint = StepPanel::Hint(&root.transform(), "tutorialLoop", "sanding_hint", "Drag to sand off the old polish",
+                                 {.dotBorder = Palette::Pink});
     hint.gameObject().AddComponent<engine::CanvasGroup>();
-    auto& pill = UiKit::Element("Pill", &hint.transform(), {0.5f, 0.0f}, {640, 104}, {0, 0});
-    UiKit::Panel(pill, vec4(vec3(Palette::Cream), 0.92f), 52, true);
-    auto& line = UiKit::Fill("Text", &pill.transform(), {30, 10, 30, 10});
-    UiKit::Label(line, UiKit::Text("sanding_hint", "Drag to sand off the old polish"),
-                 UiKit::LabelStyle{.size = 42, .color = Palette::Plum});
-    auto& dot = UiKit::Element("Dot", &hint.transform(), {0.5f, 0.0f}, {110, 110}, {0, 150});
-    auto& dotImg = UiKit::Panel(dot, vec4(1.0f, 1.0f, 1.0f, 0.85f), 55, true);
-    dotImg.borderWidth = 8;
-    dotImg.borderColor = Palette::Pink;
     hint.gameObject().AddComponent<engine::Animator>(HintController());
     out.hint = &hint.gameObject();
 

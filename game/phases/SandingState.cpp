@@ -6,19 +6,13 @@
 #include "game/phases/InputManager.h"
 #include "game/phases/SandingHandler.h"
 #include "game/phases/SandingUiHandler.h"
+#include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
 #include "game/services/DebugLogger.h"
 
 namespace {
 void SetGate(bool open) {
     if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = open;
-}
-
-engine::Image* FindBar(engine::GameObject* panel) {
-    if (!panel) return nullptr;
-    for (auto* image : panel->GetComponentsInChildren<engine::Image>(true))
-        if (image->gameObject().name == "ProgressFiller") return image;
-    return nullptr;
 }
 }  // namespace
 
@@ -62,7 +56,7 @@ void SandingState::OnExit() {
     StopRoutine("MoveToNextPhase");
     if (sandingStep) sandingStep->SetActive(false);
     if (sandingUiPanel) sandingUiPanel->SetActive(false);
-    if (engine::Image* bar = FindBar(sandingUiPanel)) bar->fillAmount = 0.0f;
+    if (engine::Image* bar = StepPanel::ProgressFiller(sandingUiPanel)) bar->fillAmount = 0.0f;
     if (sandingHandler) sandingHandler->DisableParticleEffect();
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelCompleted", "sanding");
 }

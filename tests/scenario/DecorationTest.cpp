@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/fluid/Fluid.h"
 #include "engine/paint/Paint.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
@@ -276,13 +278,22 @@ TEST(Decoration, TheFirstLevelOpensTheCharmsWithoutAChoice) {
     EXPECT_EQ(started.back()["miniMissionName"], "accessory");
 }
 
-TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) {
+// A marble level on each fluid backend: the CPU one headless, the GL compute one with the game
+// drawn (its kernels need the GL context).
+void PlayAMarbleLevel(const char* fluid, bool render) {
     GameHarness game({.storedProgress = R"({"currentLevel":5})", .storedInts = {{"openMarble", 1}},
-                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-design=marble"}});
+                      .render = render,
+                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-design=marble", std::string("fluid=") + fluid}});
     game.Start();
+    if (render && !engine::gl::HasCompute()) GTEST_SKIP() << "no GL 4.3 compute on this machine";
     auto* phases = game.FindComponent<PlayPhasesControl>(true);
     ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() == PlayPhase::Polishing; }, 300.0));
-    ASSERT_TRUE(game.WaitUntil([&] { return phases->CurrentPhase() != PlayPhase::Polishing; }, 120.0));
+    std::string backend;
+    ASSERT_TRUE(game.WaitUntil([&] {
+        if (auto* f = game.FindComponent<engine::Fluid>(true); f && f->backend()) backend = f->backend()->Name();
+        return phases->CurrentPhase() != PlayPhase::Polishing;
+    }, 120.0));
+    EXPECT_EQ(backend, fluid);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("openMarble"), 0);  // the ticket, not a video
     EXPECT_EQ(Progress::Instance().SelectedLevelInPolishing(), 3);
     auto completed = Events(game, "miniLevelCompleted");
@@ -295,3 +306,7 @@ TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) {
     EXPECT_FLOAT_EQ(coat->sharedMaterial()->GetFloat("_Amount"), 0.0f);
     EXPECT_NE(coat->sharedMaterial()->GetTexture("_MainTex"), nullptr);
 }
+
+TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) { PlayAMarbleLevel("cpu", false); }
+
+TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNailOnTheGlCompute) { PlayAMarbleLevel("gpu", true); }

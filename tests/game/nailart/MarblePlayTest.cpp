@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MarbleTestRun.h"
+#include "engine/fluid/FluidCpu.h"
 #include "engine/render/GlContext.h"
 #include "game/autoplay/MarbleAutoplay.h"
 #include "game/nailart/MarblePaintingController.h"
@@ -168,4 +169,61 @@ TEST(MarblePlay, TheAutoplayStirsTheRingsIntoBandsAcrossTheDish) {
     RecordProperty("bands", std::to_string(bands));
     EXPECT_GT(double(changed) / texels, 0.3);
     EXPECT_GT(bands, 2.0);  // 3.2 with the cubic colour samples, 1.3 with bilinear ones
+}
+
+// A restless player: taps the water far past the droplets needed, lets go of the needle before it
+// is down and again in the middle of a stroke, and leaves the game (focus lost) while holding the
+// needle in the water. Nothing wedges, the velocity stays finite and the design still finishes.
+TEST(MarblePlay, ARestlessPlayerNeitherWedgesTheDishNorBreaksTheWater) {
+    MarbleRun run(false, "cpu");
+    int finished = 0, droplets = 0;
+    engine::Subscriptions subs;
+    subs += MarblePaintingController::MarblePaintingStepFinished.Subscribe([&] { ++finished; });
+    subs += CircleFluidsController::DropletsDroppedAmountChanged.Subscribe([&](int c, int) { droplets = c; });
+    Progress::Instance().SetIS_VIP_LEVEL(true);
+    MarblePaintingController::Begin();
+    run.Wait(0.5);
+    MarbleTargets& t = *run.scene.targets;
+    for (int tap = 0; tap < 30; ++tap) {
+        run.Tap(t.DishPoint({0.1f * (tap % 5) - 0.2f, 0.1f}));
+        run.Wait(1.05);
+    }
+    EXPECT_GE(droplets, 25);
+    EXPECT_TRUE(run.TapButton(t.pouringDoneButton));
+    run.Wait(0.4);
+
+    const glm::vec2 c = t.DishPoint();
+    run.Press(c);  // up again before the needle is down
+    run.Wait(0.15);
+    run.Release(c);
+    run.Wait(0.3);
+    run.Press(c);
+    run.Wait(0.4);
+    for (int k = 1; k <= 20; ++k) run.MoveTo(c + glm::vec2(6.0f * k, 4.0f * k));
+    run.Release(c + glm::vec2(120.0f, 80.0f));  // let go mid-stroke
+    run.Press(c);
+    run.Wait(0.4);
+    for (int k = 1; k <= 10; ++k) run.MoveTo(c + glm::vec2(-8.0f * k, 0.0f));
+    run.rt->QueueFocus(false);  // the phone rings, the finger still down
+    run.Wait(1.0);
+    run.rt->QueueFocus(true);
+    for (int k = 1; k <= 30; ++k) run.MoveTo(c + glm::vec2(-80.0f + 9.0f * k, 7.0f * k));
+    run.Release(c);
+    run.Wait(0.5);
+
+    auto* fluid = run.Fluid();
+    ASSERT_NE(fluid, nullptr);
+    auto* cpu = dynamic_cast<engine::CpuFluidBackend*>(fluid->backend());
+    ASSERT_NE(cpu, nullptr);
+    float fastest = 0.0f;
+    for (int channel = 0; channel < 2; ++channel)
+        for (float v : cpu->Plane(engine::FluidBuffer::V1, channel)) {
+            ASSERT_TRUE(std::isfinite(v));
+            fastest = std::max(fastest, std::abs(v));
+        }
+    EXPECT_GT(fastest, 0.0f);  // the strokes that were stirred moved the water
+
+    EXPECT_TRUE(run.TapButton(t.stiringDoneButton));
+    run.Wait(4.5);
+    EXPECT_EQ(finished, 1);
 }

@@ -1,6 +1,7 @@
 // Cost of painting a nail-sized mesh: one screen hit painted per iteration (ray cast against the
-// mesh, then the brush drawn in texture space on the GPU), a painted line without the ray cast,
-// a blur pass of the large blur brush, and the ray cast alone. Each GPU case waits for the
+// mesh, then the brush drawn in texture space on the GPU), a frame of a fast stroke, a blur pass
+// of the large blur brush, the same on the CPU twin (plus a brush covering the whole texture),
+// and the ray cast alone. Each GPU case waits for the
 // driver to finish (glFinish), so the figure is the whole cost of a hit, not just its submission.
 // On a machine without a GPU (Mesa llvmpipe) it is the software rasteriser's time.
 #include <benchmark/benchmark.h>
@@ -28,9 +29,10 @@ struct PaintScene {
     HitScreen* hitter = nullptr;
     Painter* painter = nullptr;
 
-    PaintScene(int size, float radius, bool blur, PaintBackend backend = PaintBackend::Gpu) {
-        if (!rt.platform().HasGraphics()) return;
-        Renderer::Install(rt);
+    PaintScene(int size, float radius, bool blur, PaintBackend backend = PaintBackend::Gpu, bool sphereBrush = false) {
+        const bool gl = rt.platform().HasGraphics();
+        if (!gl && backend == PaintBackend::Gpu) return;  // the CPU twin needs no GL
+        if (gl) Renderer::Install(rt);
         auto& cam = CreateGameObject("Main Camera");
         cam.tag = "MainCamera";
         cam.transform().SetPosition({0, 0, -2.5f});
@@ -46,14 +48,22 @@ struct PaintScene {
         auto& tool = CreateGameObject("Brush");
         hitter = &tool.AddComponent<HitScreen>();
         hitter->SetEnabled(false);  // driven by hand below
-        auto& decal = tool.AddComponent<PaintDecal>();
-        decal.color = {0.9f, 0.3f, 0.5f, 1.0f};
-        decal.radius = radius;
-        decal.hardness = blur ? 1e6f : 3.0f;
-        if (blur) decal.SetBlur(1.0f);
-        painter = &decal;
+        if (sphereBrush) {
+            auto& sphere = tool.AddComponent<PaintSphere>();
+            sphere.color = {0.9f, 0.3f, 0.5f, 0.5f};
+            sphere.radius = radius;
+            sphere.hardness = 1.6f;
+            painter = &sphere;
+        } else {
+            auto& decal = tool.AddComponent<PaintDecal>();
+            decal.color = {0.9f, 0.3f, 0.5f, 1.0f};
+            decal.radius = radius;
+            decal.hardness = blur ? 1e6f : 3.0f;
+            if (blur) decal.SetBlur(1.0f);
+            painter = &decal;
+        }
         texture->Clear();
-        glFinish();
+        if (gl) glFinish();
     }
     bool ok() const { return texture != nullptr; }
     // A point on a circle over the middle of the sphere, one step further each call.
@@ -106,10 +116,10 @@ void BM_BlurPass(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurPass)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same hit and blur painted by the CPU twin (what headless runs without GL use).
+// The same hit, stroke frame and blur painted by the CPU twin (what headless runs without GL use).
 void BM_ScreenHitPaintedOnCpu(benchmark::State& state) {
     PaintScene s(static_cast<int>(state.range(0)), 0.04f, false, PaintBackend::Cpu);
-    if (!s.ok()) return state.SkipWithError("no GL");
+    if (!s.ok()) return state.SkipWithError("no paintable");
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
     state.SetItemsProcessed(state.iterations());
@@ -117,15 +127,40 @@ void BM_ScreenHitPaintedOnCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenHitPaintedOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 
+void BM_StrokeFramePaintedOnCpu(benchmark::State& state) {
+    PaintScene s(static_cast<int>(state.range(0)), 0.04f, false, PaintBackend::Cpu);
+    if (!s.ok()) return state.SkipWithError("no paintable");
+    int i = 0;
+    for (auto _ : state) {
+        glm::vec2 a = s.Next(i), b = s.Next(i + 8);
+        i += 8;
+        benchmark::DoNotOptimize(s.hitter->PaintScreenLine(a, b));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("frames of 8 hits");
+}
+BENCHMARK(BM_StrokeFramePaintedOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 void BM_BlurPassOnCpu(benchmark::State& state) {
     PaintScene s(static_cast<int>(state.range(0)), 0.2f, true, PaintBackend::Cpu);
-    if (!s.ok()) return state.SkipWithError("no GL");
+    if (!s.ok()) return state.SkipWithError("no paintable");
     int i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(s.hitter->PaintAtScreen(s.Next(i++)));
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("blur passes");
 }
 BENCHMARK(BM_BlurPassOnCpu)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+// A sphere brush wider than the mesh, held still and painted every frame (the mixing well's
+// swirl): every texel of the texture is painted each time.
+void BM_WholeTexturePaintedOnCpu(benchmark::State& state) {
+    PaintScene s(static_cast<int>(state.range(0)), 1.2f, false, PaintBackend::Cpu, true);
+    if (!s.ok()) return state.SkipWithError("no paintable");
+    for (auto _ : state) benchmark::DoNotOptimize(s.painter->PaintAt({0.0f, 0.0f, 0.0f}));
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("stamps");
+}
+BENCHMARK(BM_WholeTexturePaintedOnCpu)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 // The ray cast against the mesh alone (CPU).
 void BM_PaintableRaycast(benchmark::State& state) {

@@ -48,7 +48,7 @@ void Hitter::PaintHits(const std::vector<PaintHit>& hits) {
     SendToPainters(stroke);
 }
 
-void Hitter::Sweep(int steps, const std::function<bool(float, Ray&, float&)>& rayAt, bool raiseFirst,
+void Hitter::Sweep(int steps, int mask, const std::function<bool(float, Ray&, float&)>& rayAt, bool raiseFirst,
                    const std::function<void(const PaintHit&)>& onHit) {
     steps = std::clamp(steps, 0, std::max(maxSamples, 1));
     std::vector<PaintHit> run, raised;
@@ -57,7 +57,7 @@ void Hitter::Sweep(int steps, const std::function<bool(float, Ray&, float&)>& ra
         Ray ray;
         float length = 0.0f;
         PaintHit hit;
-        bool found = rayAt(s, ray, length) && Paintable::RaycastAll(ray, length, layerMask, hit);
+        bool found = rayAt(s, ray, length) && Paintable::RaycastAll(ray, length, mask, hit);
         if (!found || (!run.empty() && run.back().paintable != hit.paintable)) {
             PaintHits(run);
             run.clear();
@@ -85,6 +85,8 @@ bool HitScreen::PaintScreenLine(glm::vec2 from, glm::vec2 to) { return ScreenLin
 bool HitScreen::ScreenLine(glm::vec2 from, glm::vec2 to, bool raiseFirst) {
     Camera* cam = ActiveCamera();
     if (!cam) return false;
+    // Only what this camera draws can be touched through it.
+    const int mask = layerMask & cam->cullingMask;
     auto rayAt = [&](float s, Ray& ray, float& length) {
         ray = cam->ScreenPointToRay(from + (to - from) * s);
         length = maxDistance;
@@ -99,13 +101,13 @@ bool HitScreen::ScreenLine(glm::vec2 from, glm::vec2 to, bool raiseFirst) {
         float la, lb;
         rayAt(0.0f, ra, la);
         rayAt(1.0f, rb, lb);
-        bool ha = Paintable::RaycastAll(ra, la, layerMask, a), hb = Paintable::RaycastAll(rb, lb, layerMask, b);
+        bool ha = Paintable::RaycastAll(ra, la, mask, a), hb = Paintable::RaycastAll(rb, lb, mask, b);
         if (ha && hb) steps = static_cast<int>(std::ceil(glm::length(b.point - a.point) / SampleStep()));
         else steps = static_cast<int>(std::ceil(glm::length(to - from) / 2.0f));
         steps = std::max(steps, 1);
     }
     bool any = false;
-    Sweep(steps, rayAt, raiseFirst, [&](const PaintHit& h) {
+    Sweep(steps, mask, rayAt, raiseFirst, [&](const PaintHit& h) {
         any = true;
         HitPainted.Raise(h);
     });
@@ -187,7 +189,7 @@ int HitBetween::PaintNow() {
         };
         float moved = std::max(glm::length(a - lastA), glm::length(b - lastB));
         int steps = mStroking ? static_cast<int>(std::ceil(moved / step)) : 0;
-        Sweep(steps, rayAt, !mStroking, [&](const PaintHit& h) {
+        Sweep(steps, layerMask, rayAt, !mStroking, [&](const PaintHit& h) {
             ++painted;
             HitPainted.Raise(h);
         });

@@ -39,16 +39,18 @@ protected:
     int SendToPainters(const PaintStroke& stroke);
     // World distance wanted between two samples.
     float SampleStep() const;
-    // Casts the rays rayAt(i / steps) for i = 0..steps and paints their hits as strokes, joined
-    // where consecutive hits lie on the same paintable; calls onHit for each hit (the first ray's
-    // only when raiseFirst). rayAt returns false for no ray.
-    void Sweep(int steps, const std::function<bool(float s, Ray& ray, float& length)>& rayAt, bool raiseFirst,
-               const std::function<void(const PaintHit&)>& onHit);
+    // Casts the rays rayAt(i / steps) for i = 0..steps against the paintables on the layers of
+    // `mask` and paints their hits as strokes, joined where consecutive hits lie on the same
+    // paintable; calls onHit for each hit (the first ray's only when raiseFirst). rayAt returns
+    // false for no ray.
+    void Sweep(int steps, int mask, const std::function<bool(float s, Ray& ray, float& length)>& rayAt,
+               bool raiseFirst, const std::function<void(const PaintHit&)>& onHit);
     // Paints one polyline of hits.
     void PaintHits(const std::vector<PaintHit>& hits);
 };
 
-// Paints where the pointer meets a paintable mesh, as `camera` (or the main camera) sees it.
+// Paints where the pointer meets a paintable mesh, as `camera` (or the main camera) sees it:
+// only paintables on the camera's culling layers whose renderers are drawn.
 class HitScreen : public Hitter {
 public:
     // Raised for every hit this class paints, with its world point, normal and texture coordinate.

@@ -19,6 +19,15 @@
 //      enable the hitter while painting (it paints in Update), disable it to stop.
 //   4. Listen to HitScreen::HitPainted / HitBetween::HitPainted to follow the hits (world point).
 //   5. texture.Clear() back to the clean surface; texture.ReadPixels() only to save or test.
+//
+// Recipes:
+//   polish on a nail   HitScreen + PaintDecal (SetPremultiplied(), radius, hardness, colour)
+//   blur pass          HitBetween (SetPoints on the brush's two points) + PaintDecal (SetBlur(1))
+//   a follower         subscribe to HitScreen::HitPainted and move to hit.point
+//   a brush that dabs  HitPosition + PaintSphere on the moving brush object
+//   fill through mask  painter.mask = {texture, scale, offset}; painter.PaintEverywhere(paintable)
+//                      (blend Erase or Restore with a mask dissolves colour away)
+//
 // Painting runs on the GPU when the run has GL, else on the CPU with the same texels
 // (PaintableTexture::backend chooses; see docs/engine.md for how each paints).
 #pragma once

@@ -1,5 +1,10 @@
 // The CPU twin of the painting programs in PaintGpu.cpp: the same brush weight, blends and
 // rasterisation, texel by texel. Keep the two in step when changing either.
+//
+// What keeps it cheap: the mesh is rasterised in texture space once (CpuRaster, with the padding
+// texels the islands already cover left out), so a stroke frame only walks the texel lists of
+// the triangles the brush can reach; results are gathered and written after every texel was
+// computed from the old picture (no copy of it), and only the written rectangle is handed on.
 #include "engine/paint/PaintCpu.h"
 
 #include <algorithm>
@@ -15,17 +20,33 @@ namespace engine::detail {
 
 namespace {
 
+// value / 255 for every byte value, as a sampler reads an RGBA8 texel.
+const std::array<float, 256> kUnit = [] {
+    std::array<float, 256> u{};
+    for (int i = 0; i < 256; ++i) u[i] = static_cast<float>(i) / 255.0f;
+    return u;
+}();
+
+glm::vec4 Unpack(const uint8_t* p) { return glm::vec4(kUnit[p[0]], kUnit[p[1]], kUnit[p[2]], kUnit[p[3]]); }
+
 glm::vec4 Load(const Bitmap& b, int x, int y) {
     x = std::clamp(x, 0, b.width - 1);
     y = std::clamp(y, 0, b.height - 1);
-    const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
-    return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    return Unpack(&b.rgba[(static_cast<size_t>(y) * b.width + x) * 4]);
 }
 
-void Store(Bitmap& b, int x, int y, glm::vec4 c) {
-    uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+// The first channel of a texel (coverage), as Load(...).r.
+float LoadRed(const Bitmap& b, int x, int y) {
+    x = std::clamp(x, 0, b.width - 1);
+    y = std::clamp(y, 0, b.height - 1);
+    return kUnit[b.rgba[(static_cast<size_t>(y) * b.width + x) * 4]];
+}
+
+void Pack(uint8_t* p, glm::vec4 c) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+void Store(Bitmap& b, int x, int y, glm::vec4 c) { Pack(&b.rgba[(static_cast<size_t>(y) * b.width + x) * 4], c); }
 
 int Wrap(int i, int n, WrapMode mode) {
     switch (mode) {
@@ -79,36 +100,73 @@ float Falloff(const BrushOp& op, float d) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-float Weight(const BrushOp& op, glm::vec3 p, glm::vec3 n) {
-    if (op.shape == BrushOp::Shape::Everywhere) return 1.0f;
-    const size_t segments = op.segments.size() / 2;
-    float best = 1e30f;
-    if (op.shape == BrushOp::Shape::Sphere) {
-        for (size_t i = 0; i < segments; ++i) {
-            glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
-            float len2 = glm::dot(ab, ab);
-            float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-            best = std::min(best, glm::length(p - (a + ab * t)));
+// One operation's brush weight, with what stays the same from texel to texel worked out once.
+// A segment farther from a point than its half length plus its reach (the radius; for a decal
+// the radius across and the depth along, sqrt(radius² + depth²) at most) cannot bring the
+// distance under the radius there, so it is not measured: the weight is the same as measuring
+// them all.
+class Brush {
+public:
+    explicit Brush(const BrushOp& op) : mOp(op) {
+        const bool decal = op.shape == BrushOp::Shape::Decal;
+        const float radius = std::max(op.radius, 0.0f), depth = decal ? std::max(op.depth, 0.0f) : 0.0f;
+        const float reach = std::sqrt(radius * radius + depth * depth);
+        for (size_t i = 0; i + 1 < op.segments.size(); i += 2) {
+            Segment s;
+            s.a = op.segments[i];
+            s.ab = op.segments[i + 1] - s.a;
+            s.e = decal ? s.ab - op.direction * glm::dot(s.ab, op.direction) : s.ab;
+            s.len2 = glm::dot(s.e, s.e);
+            s.middle = s.a + s.ab * 0.5f;
+            const glm::vec3 big = glm::max(glm::abs(s.a), glm::abs(op.segments[i + 1]));
+            const float margin = reach * 1e-3f + std::max({big.x, big.y, big.z}) * 1e-5f + 1e-6f;
+            const float bound = (glm::length(s.ab) * 0.5f + reach) * 1.001f + margin;
+            s.bound2 = bound * bound;
+            mSegments.push_back(s);
         }
-        return Falloff(op, best);
     }
-    const glm::vec3 dir = op.direction;
-    if (glm::dot(n, -dir) < op.normalLimit * glm::length(n)) return 0.0f;
-    for (size_t i = 0; i < segments; ++i) {
-        glm::vec3 a = op.segments[2 * i], ab = op.segments[2 * i + 1] - a;
-        glm::vec3 q = p - a;
-        glm::vec3 qp = q - dir * glm::dot(q, dir);
-        glm::vec3 e = ab - dir * glm::dot(ab, dir);
-        float len2 = glm::dot(e, e);
-        float t = len2 > 0.0f ? std::clamp(glm::dot(qp, e) / len2, 0.0f, 1.0f) : 0.0f;
-        float along = std::abs(glm::dot(q - ab * t, dir));
-        if (along <= op.depth) best = std::min(best, glm::length(qp - e * t));
-    }
-    return Falloff(op, best);
-}
 
-// Calls fn(x, y, barycentric weights) for every texel centre of the triangle shifted by `shift`
-// texels, inside rect.
+    float Weight(glm::vec3 p, glm::vec3 n) const {
+        if (mOp.shape == BrushOp::Shape::Everywhere) return 1.0f;
+        float best = 1e30f;
+        if (mOp.shape == BrushOp::Shape::Sphere) {
+            for (const Segment& s : mSegments) {
+                if (Outside(s, p)) continue;
+                float t = s.len2 > 0.0f ? std::clamp(glm::dot(p - s.a, s.ab) / s.len2, 0.0f, 1.0f) : 0.0f;
+                best = std::min(best, glm::length(p - (s.a + s.ab * t)));
+            }
+            return Falloff(mOp, best);
+        }
+        const glm::vec3 dir = mOp.direction;
+        if (glm::dot(n, -dir) < mOp.normalLimit * glm::length(n)) return 0.0f;
+        for (const Segment& s : mSegments) {
+            if (Outside(s, p)) continue;
+            glm::vec3 q = p - s.a;
+            glm::vec3 qp = q - dir * glm::dot(q, dir);
+            float t = s.len2 > 0.0f ? std::clamp(glm::dot(qp, s.e) / s.len2, 0.0f, 1.0f) : 0.0f;
+            float along = std::abs(glm::dot(q - s.ab * t, dir));
+            if (along <= mOp.depth) best = std::min(best, glm::length(qp - s.e * t));
+        }
+        return Falloff(mOp, best);
+    }
+
+private:
+    struct Segment {
+        glm::vec3 a, ab, e;  // start, start to end, and (decals) that across the direction
+        float len2;          // of e
+        glm::vec3 middle;    // the ball around the segment where it can paint
+        float bound2;
+    };
+    static bool Outside(const Segment& s, glm::vec3 p) {
+        const glm::vec3 d = p - s.middle;
+        return glm::dot(d, d) > s.bound2;
+    }
+
+    const BrushOp& mOp;
+    std::vector<Segment> mSegments;
+};
+
+// Calls fn(x, y, barycentric weights) for every texel centre of the triangle, inside rect.
 template <class F>
 void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
     float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -129,24 +187,59 @@ void Rasterise(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::ivec4 rect, F&& fn) {
     }
 }
 
-// Runs `texel(x, y, weights, triangle, padPass)` over the mesh: the padding rings first, then the exact pass.
-template <class F>
-void ForTexels(const CpuMesh& m, int w, int h, glm::ivec4 rect, int padding, F&& texel) {
+// Records the texels of every triangle in every pass: the padding rings first (the mesh shifted
+// by whole texels in eight directions, outermost ring first), then the exact pass, last. Padding
+// texels that the exact pass covers (coverage above 0.75) are left out, since padding never
+// paints them. With `mark`, the coverage is made on the way: 1 where the exact pass covers, 0.5
+// where only padding does; otherwise the coverage as it is decides.
+void BuildRaster(CpuRaster& r, const CpuMesh& m, Bitmap& coverage, int padding, bool mark) {
     static const glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     const auto& idx = *m.indices;
     const auto& uv = *m.uv;
+    const int w = coverage.width, h = coverage.height;
     const glm::vec2 size(w, h);
-    auto pass = [&](glm::vec2 shift, bool pad) {
+    r.width = w;
+    r.height = h;
+    r.padding = std::clamp(padding, 0, 4);
+    r.triangles = idx.size() / 3;
+    r.passes = r.padding * 8 + 1;
+    r.first.clear();
+    r.texels.clear();
+    r.first.reserve(static_cast<size_t>(r.passes) * r.triangles + 1);
+    // keep(x, y) says whether a texel of the pass is recorded.
+    auto pass = [&](glm::vec2 shift, std::vector<uint32_t>& first, std::vector<CpuRaster::Texel>& texels, auto&& keep) {
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+            first.push_back(static_cast<uint32_t>(texels.size()));
             uint32_t ia = idx[i], ib = idx[i + 1], ic = idx[i + 2];
             if (ia >= uv.size() || ib >= uv.size() || ic >= uv.size()) continue;
-            Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, rect,
-                      [&](int x, int y, glm::vec3 bw) { texel(x, y, bw, i, pad); });
+            Rasterise(uv[ia] * size + shift, uv[ib] * size + shift, uv[ic] * size + shift, glm::ivec4(0, 0, w, h),
+                      [&](int x, int y, glm::vec3 bw) {
+                          if (keep(x, y)) texels.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), bw});
+                      });
         }
     };
-    for (int ring = std::clamp(padding, 0, 4); ring >= 1; --ring)
-        for (const glm::vec2& d : kDirs) pass(d * static_cast<float>(ring), true);
-    pass(glm::vec2(0.0f), false);
+    // The exact pass first, so that its coverage is known when the rings are recorded.
+    std::vector<uint32_t> exactFirst;
+    std::vector<CpuRaster::Texel> exact;
+    exactFirst.reserve(r.triangles);
+    pass(glm::vec2(0.0f), exactFirst, exact, [&](int x, int y) {
+        if (mark) Store(coverage, x, y, glm::vec4(1.0f));
+        return true;
+    });
+    for (int ring = r.padding; ring >= 1; --ring) {
+        for (const glm::vec2& d : kDirs) {
+            pass(d * static_cast<float>(ring), r.first, r.texels, [&](int x, int y) {
+                if (LoadRed(coverage, x, y) > 0.75f) return false;
+                if (mark) Store(coverage, x, y, glm::vec4(0.5f));
+                return true;
+            });
+        }
+    }
+    const uint32_t offset = static_cast<uint32_t>(r.texels.size());
+    for (uint32_t f : exactFirst) r.first.push_back(offset + f);
+    r.first.push_back(offset + static_cast<uint32_t>(exact.size()));
+    r.texels.insert(r.texels.end(), exact.begin(), exact.end());
+    r.texels.shrink_to_fit();
 }
 
 }  // namespace
@@ -165,8 +258,8 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
         b.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     };
     blank(t.texture);
-    blank(t.scratch);
     blank(t.coverage);
+    t.raster = CpuRaster{};
     FilterMode filter;
     WrapMode wrap;
     Bitmap src = source ? PixelsOf(source, filter, wrap) : Bitmap{};
@@ -186,24 +279,25 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
 }
 
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
-    Bitmap& cov = t.coverage;
-    std::fill(cov.rgba.begin(), cov.rgba.end(), 0);
-    ForTexels(mesh, cov.width, cov.height, {0, 0, cov.width, cov.height}, padding,
-              [&](int x, int y, glm::vec3, size_t, bool pad) { Store(cov, x, y, glm::vec4(pad ? 0.5f : 1.0f)); });
+    std::fill(t.coverage.rgba.begin(), t.coverage.rgba.end(), 0);
+    BuildRaster(t.raster, mesh, t.coverage, padding, true);
 }
 
-glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
+// Flattened: the per-texel helpers (brush weight, loads, the matrix product) are worth inlining
+// into the texel loop, which the compiler's own limits do not always do for a function this long.
+[[gnu::flatten]] glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
                     int padding) {
     const int w = t.texture.width, h = t.texture.height;
     rect = glm::clamp(rect, glm::ivec4(0), glm::ivec4(w, h, w, h));
     if (rect.z <= rect.x || rect.w <= rect.y) return glm::ivec4(0);
-    // The texels the operation reads, as they were before it.
-    int margin = static_cast<int>(std::ceil(op.blend == PaintBlend::Blur ? op.blurTexels : 0.0f)) + padding + 2;
-    glm::ivec4 copy = glm::clamp(rect + glm::ivec4(-margin, -margin, margin, margin), glm::ivec4(0),
-                                 glm::ivec4(w, h, w, h));
-    for (int y = copy.y; y < copy.w; ++y) {
-        size_t at = (static_cast<size_t>(y) * w + copy.x) * 4;
-        std::memcpy(&t.scratch.rgba[at], &t.texture.rgba[at], static_cast<size_t>(copy.z - copy.x) * 4);
+    const auto& pos = *mesh.positions;
+    const auto& nor = *mesh.normals;
+    const auto& idx = *mesh.indices;
+    CpuRaster& raster = t.raster;
+    if (raster.width != w || raster.height != h || raster.padding != std::clamp(padding, 0, 4) ||
+        raster.triangles != idx.size() / 3) {
+        // Made for another layout (the coverage stays as it was made).
+        BuildRaster(raster, mesh, t.coverage, padding, false);
     }
 
     FilterMode maskFilter = FilterMode::Bilinear;
@@ -227,28 +321,55 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
         return w;
     }();
     const glm::vec2 texel(1.0f / w, 1.0f / h);
-    const auto& pos = *mesh.positions;
-    const auto& nor = *mesh.normals;
-    const auto& idx = *mesh.indices;
     const bool hasNormals = nor.size() == pos.size();
+    const bool decal = op.shape == BrushOp::Shape::Decal;
+    const Brush brush(op);
+    // The world box a brush can change texels in, a little wider for rounding: a surface point
+    // outside it gets weight 0 (a decal reaches its radius across and its depth along its
+    // direction, so at most their sum from its segments).
+    const bool bounded = op.shape != BrushOp::Shape::Everywhere;
+    if (bounded && op.segments.empty()) return glm::ivec4(0);
+    glm::vec3 lo(0.0f), hi(0.0f);
+    if (bounded) {
+        lo = hi = op.segments.front();
+        for (const glm::vec3& p : op.segments) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const float reach = std::max(op.radius, 0.0f) + (decal ? std::max(op.depth, 0.0f) : 0.0f);
+        const glm::vec3 big = glm::max(glm::abs(lo), glm::abs(hi));
+        const float margin = reach * 1e-3f + std::max({big.x, big.y, big.z}) * 1e-5f + 1e-6f;
+        lo -= reach + margin;
+        hi += reach + margin;
+    }
+    auto outside = [&](glm::vec3 lo2, glm::vec3 hi2) {
+        return hi2.x < lo.x || hi2.y < lo.y || hi2.z < lo.z || lo2.x > hi.x || lo2.y > hi.y || lo2.z > hi.z;
+    };
 
-    ForTexels(mesh, w, h, rect, padding, [&](int x, int y, glm::vec3 bw, size_t tri, bool pad) {
-        if (pad && Load(t.coverage, x, y).r > 0.75f) return;
-        uint32_t ia = idx[tri], ib = idx[tri + 1], ic = idx[tri + 2];
-        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) return;
+    // Every texel reads the picture as it was before the operation: the results wait in `writes`.
+    const Bitmap& old = t.texture;
+    std::vector<CpuWrite>& writes = t.writes;
+    writes.clear();
+    glm::ivec4 changed(w, h, 0, 0);  // around the written texels
+
+    auto paintTexel = [&](int x, int y, glm::vec3 bw, uint32_t ia, uint32_t ib, uint32_t ic) {
         glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
         glm::vec3 world = glm::vec3(model * glm::vec4(local, 1.0f));
-        glm::vec3 n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
-                                 : normalMatrix * glm::vec3(0, 1, 0);
+        if (bounded && outside(world, world)) return;
+        glm::vec3 n(0.0f);  // only decals look at the normal
+        if (decal)
+            n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
+                           : normalMatrix * glm::vec3(0, 1, 0);
         glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
-        float k = Weight(op, world, n);
+        float k = brush.Weight(world, n);
         if (!mask.empty()) {
             float m = glm::dot(Sample(mask, uv * op.mask.scale + op.mask.offset, maskFilter, maskWrap), op.mask.channel);
             if (op.mask.invert) m = 1.0f - m;
             k *= std::clamp(m, 0.0f, 1.0f);
         }
         if (k <= 0.0f) return;
-        glm::vec4 dst = Load(t.scratch, x, y);
+        const uint32_t at = (static_cast<uint32_t>(y) * w + x) * 4;
+        glm::vec4 dst = Unpack(&old.rgba[at]);
         glm::vec4 result;
         switch (op.blend) {
             case PaintBlend::Premultiplied: {
@@ -266,12 +387,12 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
                         if (wholeStep) {
                             // Taps on texel centres: what the sampler returns is the texel itself.
                             int tx = x + i * istep, ty = y + j * istep;
-                            if (Load(t.coverage, tx, ty).r < 0.25f) continue;
-                            c = Load(t.scratch, tx, ty);
+                            if (LoadRed(t.coverage, tx, ty) < 0.25f) continue;
+                            c = Load(old, tx, ty);
                         } else {
                             glm::vec2 o = glm::vec2(i, j) * step * texel;
                             if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
-                            c = Sample(t.scratch, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                            c = Sample(old, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
                         }
                         sum += c * wgt;
                         wsum += wgt;
@@ -283,12 +404,52 @@ glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, 
             }
             case PaintBlend::Erase: result = dst * (1.0f - std::clamp(k * amount, 0.0f, 1.0f)); break;
             case PaintBlend::Restore:
-                result = glm::mix(dst, Load(t.original, x, y), std::clamp(k * amount, 0.0f, 1.0f));
+                result = glm::mix(dst, Unpack(&t.original.rgba[at]), std::clamp(k * amount, 0.0f, 1.0f));
                 break;
         }
-        Store(t.texture, x, y, glm::mix(dst, result, weights));
-    });
-    return rect;
+        CpuWrite& out = writes.emplace_back();
+        out.at = at;
+        Pack(out.rgba, glm::mix(dst, result, weights));
+        changed = glm::ivec4(std::min(changed.x, x), std::min(changed.y, y), std::max(changed.z, x + 1),
+                             std::max(changed.w, y + 1));
+    };
+
+    // The padding rings first, then the exact pass; within a pass the triangles in drawing order.
+    // A triangle whose corners lie outside the brush's box on one side has no texel in reach.
+    const size_t count = mesh.triangles ? mesh.triangles->size() : raster.triangles;
+    std::vector<uint8_t>& inReach = t.inReach;
+    inReach.assign(count, 0);
+    for (size_t n = 0; n < count; ++n) {
+        const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+        if (tri >= raster.triangles) continue;
+        const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
+        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
+        if (bounded) {
+            glm::vec3 wa = glm::vec3(model * glm::vec4(pos[ia], 1.0f)), wb = glm::vec3(model * glm::vec4(pos[ib], 1.0f)),
+                      wc = glm::vec3(model * glm::vec4(pos[ic], 1.0f));
+            if (outside(glm::min(wa, glm::min(wb, wc)), glm::max(wa, glm::max(wb, wc)))) continue;
+        }
+        inReach[n] = 1;
+    }
+    for (int pass = 0; pass < raster.passes; ++pass) {
+        const uint32_t* first = &raster.first[static_cast<size_t>(pass) * raster.triangles];
+        for (size_t n = 0; n < count; ++n) {
+            if (!inReach[n]) continue;
+            const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+            const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
+            for (uint32_t i = first[tri], end = first[tri + 1]; i < end; ++i) {
+                const CpuRaster::Texel& tx = raster.texels[i];
+                if (tx.x < rect.x || tx.x >= rect.z || tx.y < rect.y || tx.y >= rect.w) continue;
+                paintTexel(tx.x, tx.y, tx.weights, ia, ib, ic);
+            }
+        }
+    }
+
+    // Written in order, so where two triangles (or rings) reach a texel the later one wins.
+    if (writes.empty()) return glm::ivec4(0);
+    uint8_t* pixels = t.texture.rgba.data();
+    for (const CpuWrite& out : writes) std::memcpy(pixels + out.at, out.rgba, 4);
+    return changed;
 }
 
 }  // namespace engine::detail

@@ -18,9 +18,34 @@ class Texture;
 
 namespace engine::detail {
 
+// The texels each triangle of a mesh covers in each rasterisation pass (the padding rings, then
+// the exact pass), found once per mesh layout and texture size, so a brush operation visits only
+// texels and does not rasterise. Padding texels that the exact pass covers are left out: they are
+// never painted as padding.
+struct CpuRaster {
+    struct Texel {
+        uint16_t x, y;
+        glm::vec3 weights;  // barycentric weights within the pass's (shifted) triangle
+    };
+    int width = 0, height = 0, padding = -1;  // what it was made for (padding -1: not made)
+    size_t triangles = 0;
+    int passes = 0;
+    std::vector<uint32_t> first;  // [pass * triangles + triangle]: its first texel; one more entry at the end
+    std::vector<Texel> texels;
+};
+
+// One texel an operation writes, applied once every texel has been computed from the old ones.
+struct CpuWrite {
+    uint32_t at;  // byte offset in the picture
+    uint8_t rgba[4];
+};
+
 // The CPU side of one PaintableTexture.
 struct CpuTargets {
-    Bitmap texture, scratch, original, coverage;
+    Bitmap texture, original, coverage;
+    CpuRaster raster;
+    std::vector<CpuWrite> writes;  // kept between operations for their storage
+    std::vector<uint8_t> inReach;  // per painted triangle: may the brush reach it
 };
 
 // The triangles to rasterise: local positions and normals, texture coordinates and indices.
@@ -29,15 +54,18 @@ struct CpuMesh {
     const std::vector<glm::vec3>* normals = nullptr;  // may be empty
     const std::vector<glm::vec2>* uv = nullptr;
     const std::vector<uint32_t>* indices = nullptr;   // three per triangle
+    // The triangles painted, by number in `indices`, in drawing order (nullptr: all in order).
+    const std::vector<uint32_t>* triangles = nullptr;
 };
 
 // Starts the texture (w x h) from `source` sampled with scale/offset when its pixels can be read,
 // else from `color`; copies it into `original`.
 void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale, glm::vec2 offset, glm::vec4 color);
-// Marks covered texels 1 and their padding 0.5.
+// Marks covered texels 1 and their padding 0.5, and records which texels each triangle covers
+// (`raster`); again whenever the mesh's texture coordinates or triangles change.
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding);
-// Applies one brush operation inside rect (x0, y0, x1, y1 in texels, exclusive); returns the
-// rectangle that may have changed.
+// Applies one brush operation to the mesh's triangles inside rect (x0, y0, x1, y1 in texels,
+// exclusive); returns the rectangle of the texels it wrote (empty when none).
 glm::ivec4 CpuPaint(CpuTargets& t, const CpuMesh& mesh, const glm::mat4& model, const BrushOp& op, glm::ivec4 rect,
               int padding);
 // Fills with a straight-alpha colour (stored premultiplied).

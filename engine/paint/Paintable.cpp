@@ -59,6 +59,7 @@ void Paintable::Refresh() {
     mVertices.clear();
     mIndices.clear();
     mTriangleSubmesh.clear();
+    mTriangleNumber.clear();
     mBvh = detail::MeshBvh();
     if (!mesh) return;
     mMeshVersion = mesh->version();
@@ -70,6 +71,7 @@ void Paintable::Refresh() {
                 continue;
             mIndices.insert(mIndices.end(), {tris[i], tris[i + 1], tris[i + 2]});
             mTriangleSubmesh.push_back(s);
+            mTriangleNumber.push_back(static_cast<uint32_t>(i / 3));
         }
     }
     if (!mIndices.empty()) mBvh.Build(mVertices, mIndices);
@@ -82,6 +84,8 @@ bool Paintable::Raycast(const Ray& ray, float maxDistance, PaintHit& hit) {
     glm::mat4 inv = glm::inverse(m);
     glm::vec3 lo = glm::vec3(inv * glm::vec4(ray.origin, 1.0f));
     glm::vec3 ld = glm::mat3(inv) * glm::normalize(ray.direction);
+    // Front faces in the mesh's own winding, as the renderer draws them (a mirroring transform
+    // keeps them front, since the renderer turns its culling around for it).
     bool found = false;
     uint32_t bestTri = 0;
     float bestT = maxDistance, bestU = 0.0f, bestV = 0.0f;
@@ -130,8 +134,9 @@ Bounds Paintable::worldBounds() {
 }
 
 bool Paintable::TrianglesNear(const Bounds& worldBox, int submesh, std::vector<uint32_t>& indices,
-                              glm::vec4& rect) {
+                              glm::vec4& rect, std::vector<uint32_t>* numbers) {
     indices.clear();
+    if (numbers) numbers->clear();
     Refresh();
     if (mBvh.empty() || !mMesh || mMesh->uv.size() != mMesh->vertices.size()) return false;
     // The world box as a box in the mesh's own space (around its eight corners).
@@ -142,6 +147,7 @@ bool Paintable::TrianglesNear(const Bounds& worldBox, int submesh, std::vector<u
     bool any = false;
     mBvh.Overlapping(box, [&](uint32_t tri) {
         if (submesh >= 0 && mTriangleSubmesh[tri] != submesh) return true;
+        if (numbers) numbers->push_back(mTriangleNumber[tri]);
         for (int k = 0; k < 3; ++k) {
             indices.push_back(mIndices[tri * 3 + k]);
             glm::vec2 uv = mMesh->uv[mIndices[tri * 3 + k]];
@@ -162,6 +168,8 @@ bool Paintable::RaycastAll(const Ray& ray, float maxDistance, int layerMask, Pai
     std::vector<Paintable*> list = Registry();
     for (Paintable* p : list) {
         if (!p->isActiveAndEnabled() || !(layerMask & (1 << p->gameObject().layer))) continue;
+        MeshRenderer* r = p->renderer();
+        if (!r || !r->isActiveAndEnabled() || !r->visible) continue;  // what is not drawn is not hit
         PaintHit h;
         if (p->Raycast(ray, best, h) && (!found || h.distance < best)) {
             found = true;

@@ -43,12 +43,15 @@ public:
     Bounds worldBounds();
     // The triangles of a submesh (-1: every submesh) whose boxes touch a world box: their vertex
     // indices (three each) and the texture-coordinate rectangle around them (min u, min v, max u,
-    // max v). False when none does.
-    bool TrianglesNear(const Bounds& worldBox, int submesh, std::vector<uint32_t>& indices, glm::vec4& uvRect);
+    // max v). False when none does. `numbers`, when given, gets each one's triangle number within
+    // its submesh (the same order).
+    bool TrianglesNear(const Bounds& worldBox, int submesh, std::vector<uint32_t>& indices, glm::vec4& uvRect,
+                       std::vector<uint32_t>* numbers = nullptr);
 
     // Every enabled paintable, in the order they were enabled.
     static const std::vector<Paintable*>& all();
-    // The nearest hit of the ray on any enabled paintable whose object layer is in layerMask.
+    // The nearest hit of the ray on any enabled paintable whose object layer is in layerMask and
+    // whose renderer is drawn (enabled and visible).
     static bool RaycastAll(const Ray& ray, float maxDistance, int layerMask, PaintHit& hit);
 
     void OnEnable() override;
@@ -67,6 +70,7 @@ private:
     std::vector<glm::vec3> mVertices;
     std::vector<uint32_t> mIndices;
     std::vector<int> mTriangleSubmesh;
+    std::vector<uint32_t> mTriangleNumber;  // within its submesh
     detail::MeshBvh mBvh;
 };
 

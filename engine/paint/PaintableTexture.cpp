@@ -85,6 +85,8 @@ void PaintableTexture::Activate() {
         Log::Write("PaintableTexture: " + gameObject().name + " has no MeshRenderer; nothing to paint");
         return;
     }
+    if (r->mesh && r->mesh->uv.size() != r->mesh->vertices.size())
+        Log::Write("PaintableTexture: " + gameObject().name + "'s mesh has no texture coordinates; nothing will be painted");
     // The renderer's own copy of the material: painting must not reach other objects using it.
     std::shared_ptr<Material> m = r->material(slot);
     if (!m) return;
@@ -219,7 +221,7 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
         box.extents += glm::vec3(reach);
         glm::vec4 uv;
         Paintable* p = paintable();
-        if (!p || !p->TrianglesNear(box, slot, mNear, uv)) return false;
+        if (!p || !p->TrianglesNear(box, slot, mNear, uv, &mNearNumbers)) return false;
         int pad = std::clamp(padding, 0, 4) + 1;
         rect = glm::ivec4(static_cast<int>(std::floor(uv.x * w)) - pad, static_cast<int>(std::floor(uv.y * h)) - pad,
                           static_cast<int>(std::ceil(uv.z * w)) + pad, static_cast<int>(std::ceil(uv.w * h)) + pad);
@@ -238,8 +240,8 @@ bool PaintableTexture::Apply(const detail::BrushOp& op) {
                               rect, padding))
             return false;
     } else {
-        const std::vector<uint32_t>& tris = everywhere ? r->mesh->GetTriangles(slot) : mNear;
-        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &tris};
+        detail::CpuMesh m{&r->blendedVertices(), &r->blendedNormals(), &r->mesh->uv, &r->mesh->GetTriangles(slot),
+                          everywhere ? nullptr : &mNearNumbers};
         PushCpuPixels(detail::CpuPaint(*mCpu, m, model, op, rect, padding));
     }
     ++mPaintCount;

@@ -44,7 +44,8 @@ public:
 
     // Sets the size; after activation the texture is made again from its starting state (and logged).
     void SetSize(int width, int height);
-    // Makes the texture and puts it on the material (once; later calls do nothing).
+    // Makes the texture and puts it on the material (once; later calls do nothing). Dress the
+    // material first: a material set on the renderer afterwards does not carry the painted texture.
     void Activate();
     // Puts the material's original texture back and frees the painted one.
     void Deactivate();
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<detail::CpuTargets> mCpu;
     std::unique_ptr<detail::TriangleSubset> mSubset;
     std::vector<uint32_t> mNear;  // indices of the triangles the last brush could reach
+    std::vector<uint32_t> mNearNumbers;  // the same triangles by number in the painted submesh
     std::vector<uint8_t> mRows;   // the changed rectangle, handed to the CPU texture
     std::shared_ptr<Texture> mSourceTexture;  // the material's texture at activation
     glm::vec2 mSourceScale{1.0f}, mSourceOffset{0.0f};

@@ -39,6 +39,7 @@ TEST_P(Hitters, AScreenHitPaintsTheTexelUnderThePointerAndReportsItsWorldPoint) 
         {"facing the camera", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0.7f, 0.4f}},
         {"turned and moved", {0.1f, -0.2f, 0.5f}, {0, 35, 0}, {1, 1, 1}, {0.3f, 0.65f}},
         {"tilted and stretched", {0, 0.1f, 0}, {-25, 0, 10}, {1.5f, 0.8f, 1}, {0.55f, 0.2f}},
+        {"mirrored", {0, 0, 0}, {0, 0, 0}, {-1, 1, 1}, {0.8f, 0.3f}},
     };
     PaintableTexture& tex = MakeQuad(64);
     Transform& quad = tex.transform();
@@ -294,4 +295,29 @@ TEST(PaintWithoutGl, PressesThatBeginOverTheInterfaceDoNotPaint) {
     rt.QueuePointer({PointerEvent::Kind::Press, p});
     rt.Step();
     EXPECT_EQ(log.hits.size(), 1u) << "a new press on the nail paints";
+}
+
+// Only what the camera draws can be touched: a hidden mesh in front, or one on a layer the
+// camera does not draw, lets the hit through to the paintable behind.
+TEST_P(Hitters, HiddenMeshesAndLayersTheCameraSkipsAreNotHit) {
+    PaintableTexture& back = MakeQuad(32);
+    PaintableTexture& front = MakePaintable(ProceduralMesh::Quad(), 32, glm::vec4(1), {0, 0, -0.5f});
+    auto [hitter, brush] = MakeTool(glm::vec4(1, 0, 0, 1), 0.05f);
+    hitter->SetEnabled(false);
+    HitLog log(HitScreen::HitPainted);
+    glm::vec2 screen = ScreenOf({0, 0, 0});
+    auto firstHit = [&]() -> Paintable* {
+        log.hits.clear();
+        return hitter->PaintAtScreen(screen) && !log.hits.empty() ? log.hits[0].paintable : nullptr;
+    };
+    EXPECT_EQ(firstHit(), front.paintable()) << "the nearer quad";
+    front.gameObject().GetComponent<MeshRenderer>()->visible = false;
+    EXPECT_EQ(firstHit(), back.paintable()) << "an invisible quad is not hit";
+    front.gameObject().GetComponent<MeshRenderer>()->visible = true;
+    front.gameObject().layer = 5;
+    camera->cullingMask = ~(1 << 5);
+    EXPECT_EQ(firstHit(), back.paintable()) << "a layer the camera does not draw";
+    camera->cullingMask = ~0;
+    hitter->layerMask = ~(1 << 5);
+    EXPECT_EQ(firstHit(), back.paintable()) << "a layer the hitter leaves out";
 }

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Core.h"
 #include "engine/paint/Paint.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+
+namespace engine {
+// How test names and failures show a backend.
+inline void PrintTo(PaintBackend b, std::ostream* os) {
+    *os << (b == PaintBackend::Gpu ? "Gpu" : b == PaintBackend::Cpu ? "Cpu" : "Auto");
+}
+}  // namespace engine
 
 namespace painttest {
 

@@ -1,7 +1,9 @@
 // Brushes on a paintable quad, checked texel by texel after a read-back: where a stroke paints,
 // how hardness shapes its edge, the blend modes, masks, decals against thin objects, and a
 // brush across a texture seam. Run on both backends.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "PaintFixture.h"
 
@@ -221,6 +223,83 @@ TEST_P(Painters, ABrushOnASeamPaintsBothIslandsAndTheirBorders) {
     EXPECT_EQ(img.Pixel(88, 50), glm::u8vec4(255));
     // Between the islands, beyond the padding, nothing is painted.
     EXPECT_EQ(img.Pixel(50, 50), glm::u8vec4(255));
+}
+
+// Distance from a point to a polyline.
+float DistanceToPolyline(glm::vec3 p, const std::vector<glm::vec3>& line) {
+    float best = 1e30f;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        glm::vec3 ab = line[i + 1] - line[i];
+        float t = glm::clamp(glm::dot(p - line[i], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        best = std::min(best, glm::length(p - (line[i] + ab * t)));
+    }
+    return best;
+}
+
+// A long zigzag stroke over a finely divided plane that is turned and stretched unevenly: every
+// texel whose surface point lies within the radius of the stroke is painted, every other texel
+// is not, however the painter narrows down the triangles, texels and segments it looks at.
+TEST_P(Painters, AZigzagStrokePaintsExactlyTheTexelsWithinItsRadius) {
+    const int size = 96;
+    const float radius = 0.06f;
+    PaintableTexture& tex = MakePaintable(ProceduralMesh::Plane({.size = {1, 1}, .subdivisions = {16, 16}}), size);
+    Transform& tr = tex.transform();
+    tr.SetEulerAngles({-70, 20, 10});
+    tr.SetLocalScale({1.6f, 1.0f, 0.7f});
+    const glm::mat4 model = tr.localToWorldMatrix();
+    auto onPlane = [&](glm::vec2 uv) { return glm::vec3(model * glm::vec4(uv.x - 0.5f, 0, uv.y - 0.5f, 1)); };
+    const glm::vec3 up = glm::normalize(glm::transpose(glm::inverse(glm::mat3(model))) * glm::vec3(0, 1, 0));
+    std::vector<glm::vec3> line;
+    for (glm::vec2 uv : {glm::vec2(0.1f, 0.15f), glm::vec2(0.3f, 0.8f), glm::vec2(0.45f, 0.2f), glm::vec2(0.6f, 0.85f),
+                         glm::vec2(0.7f, 0.3f), glm::vec2(0.9f, 0.9f), glm::vec2(0.85f, 0.1f)})
+        line.push_back(onPlane(uv));
+    struct Case {
+        const char* name;
+        bool decal;
+    };
+    for (Case c : {Case{"sphere", false}, Case{"decal along the plane's normal", true}}) {
+        tex.Clear();
+        Painter* brush = c.decal ? static_cast<Painter*>(MakeTool<HitScreen, PaintDecal>(glm::vec4(1, 0, 0, 1), radius, 1e6f).second)
+                                 : static_cast<Painter*>(MakeTool(glm::vec4(1, 0, 0, 1), radius, 1e6f).second);
+        brush->Paint(PaintStroke{.points = line, .normal = up});
+        Bitmap img = tex.ReadPixels();
+        ASSERT_EQ(img.width, size);
+        int inside = 0, wrongInside = 0, wrongOutside = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float d = DistanceToPolyline(onPlane({(x + 0.5f) / size, (y + 0.5f) / size}), line);
+                glm::u8vec4 px = img.Pixel(x, y);
+                if (d < radius - 1e-3f) {
+                    ++inside;
+                    wrongInside += px != glm::u8vec4(255, 0, 0, 255);
+                } else if (d > radius + 1e-3f) {
+                    wrongOutside += px != glm::u8vec4(255);
+                }
+            }
+        }
+        EXPECT_GT(inside, 1500) << c.name << ": the stroke covers a good part of the plane";
+        EXPECT_EQ(wrongInside, 0) << c.name << ": texels within the radius left unpainted";
+        EXPECT_EQ(wrongOutside, 0) << c.name << ": texels beyond the radius painted";
+    }
+}
+
+// A mesh whose texture layout changes after painting is painted in its new layout.
+TEST_P(Painters, AMeshWithNewTextureCoordinatesIsPaintedInItsNewLayout) {
+    PaintableTexture& tex = MakeQuad(64);
+    auto [hit, brush] = MakeTool(glm::vec4(1, 0, 0, 1), 0.05f);
+    brush->PaintAt({0, 0, 0}, {0, 0, -1});
+    EXPECT_EQ(Texel(tex.ReadPixels(), {0.5f, 0.5f}), glm::vec4(1, 0, 0, 1));
+
+    // The quad now takes only the left half of the texture: its centre shows u = 0.25.
+    auto& mesh = *tex.gameObject().GetComponent<MeshRenderer>()->mesh;
+    for (glm::vec2& uv : mesh.uv) uv.x *= 0.5f;
+    mesh.MarkDirty();
+    tex.Clear();
+    brush->PaintAt({0, 0, 0}, {0, 0, -1});
+    Bitmap img = tex.ReadPixels();
+    EXPECT_EQ(Texel(img, {0.25f, 0.5f}), glm::vec4(1, 0, 0, 1)) << "painted where the new layout puts the centre";
+    EXPECT_EQ(Texel(img, {0.5f, 0.5f}), glm::vec4(1)) << "not where the old one did";
+    EXPECT_EQ(Texel(img, {0.75f, 0.5f}), glm::vec4(1)) << "the right half is no longer the quad's";
 }
 
 // The CPU twin paints what the GPU paints: the same strokes, blur and masked fill on a sphere

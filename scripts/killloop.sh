@@ -61,8 +61,11 @@ overall = level + 105 * cycles
 if overall < state["overall"]:
     fail(f"the level went back from {state['overall']} to {overall}")
 # Coins: the balance the analytics last reported (every mission line carries it), with the
-# payments and spends reported after it; a level's own pay, which has no line, may or may not
-# have been saved when the kill came.
+# payments and spends reported after it. A level's own pay and the spin wheel's coin prizes have
+# no line of their own, and each may or may not have been saved when the kill came: the level's
+# pay after its missionCompleted, and one prize (150, 300 or 500 coins, or a tool) for each spin,
+# the first when the wheel opens (its rvImpression) and one more for each video watched to spin
+# again.
 events = []
 path = os.path.join(folder, "analytics.jsonl")
 if os.path.exists(path):
@@ -92,8 +95,15 @@ if balance is not None:
         elif n == "skinOfferPurchased": delta -= p.get("coinPrice", 0)
         elif n == "storePopUpItemPurchased": delta -= p.get("price", 0)
         elif n == "rvWatched" and p.get("awardType") == "coins": delta += p.get("amount", 0)
-    if not any(coins == balance + delta + pay for pay in pays):
-        fail(f"{coins} coins, the analytics account for {balance + delta} (plus a level's pay of {pays[1:]})")
+    spins = sum(1 for e in since if e.get("params", {}).get("awardType") == "DoubleSpinWheel"
+                and (e.get("event") == "rvImpression"
+                     or (e.get("event") == "rvWatched" and e["params"].get("awardName") == "wheelSpinAgain")))
+    prizes = {0}
+    for _ in range(spins):
+        prizes = {a + b for a in prizes for b in (0, 150, 300, 500)}
+    if not any(coins == balance + delta + pay + prize for pay in pays for prize in prizes):
+        fail(f"{coins} coins, the analytics account for {balance + delta} (plus a level's pay of {pays[1:]}"
+             f" and {spins} spin(s) of the wheel)")
 state["overall"] = overall
 json.dump(state, open(state_file, "w"))
 EOF

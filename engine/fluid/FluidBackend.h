@@ -40,6 +40,9 @@ constexpr int kFluidGroupSize = 8;
 // size (wider spots keep more than half of it). Both backends use it; its square,
 // kFluidSpotScale2, multiplies the exponent.
 constexpr float kFluidSpotScale2 = 16.0f;
+// The colour pass copies a texel as it is when its back-traced offset is under this many texels
+// on both axes (still water), on both backends.
+constexpr float kFluidStillOffset = 1.0f / 512.0f;
 
 class FluidBackend {
 public:

@@ -23,8 +23,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kSpotScale = kFluidSpotScale2;
-
 inline int ClampI(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Wider SIMD where the processor has it, chosen once at load time (x86-64 with GCC).
@@ -62,9 +60,6 @@ inline float Sample(const float* p, const Tap& t) {
     float b = p[t.i01] + (p[t.i11] - p[t.i01]) * t.fx;
     return a + (b - a) * t.fy;
 }
-
-// Back-traced offsets below this many texels leave the texel as it is (still water).
-constexpr float kStillOffset = 1.0f / 512.0f;
 
 // Catmull-Rom weights of the four taps around a sample at fraction t past the second tap.
 inline void CubicWeights(float t, float w[4]) {
@@ -307,7 +302,7 @@ void CpuFluidBackend::Dispatch(FluidKernel k, int groupsX, int groupsY, int grou
             const int rows = std::min(n, groupsY * kFluidGroupSize);
             const glm::vec2 origin = glm::vec2(Vector("ForceOrigin"));
             const glm::vec2 force = glm::vec2(Vector("ForceVector"));
-            const float exponent = Float("ForceExponent") * kSpotScale;
+            const float exponent = Float("ForceExponent") * kFluidSpotScale2;
             // The spot falls off as exp(-exponent * distance^2); beyond exp(-17) it adds less than a
             // half-float step, so only the square around the origin where it matters is computed.
             const bool anyForce = (force.x != 0.0f || force.y != 0.0f) && exponent >= 0.0f;
@@ -422,7 +417,7 @@ void CpuFluidBackend::DrawColors(FluidBuffer src, FluidBuffer dst) {
     const int n = s.size;
     const float step = GetNamed(mColorParams, "_DeltaTime").x * static_cast<float>(n);
     const glm::vec2 origin = glm::vec2(GetNamed(mColorParams, "_ForceOrigin"));
-    const float exponent = GetNamed(mColorParams, "_ForceExponent").x * kSpotScale;
+    const float exponent = GetNamed(mColorParams, "_ForceExponent").x * kFluidSpotScale2;
     const glm::vec4 dye = GetNamed(mColorParams, "_DyeColor");
     // The dye spot shows only where exp(-exponent * distance^2) * 100 is above one 8-bit step.
     const float reach = exponent > 0.0f ? std::sqrt(10.0f / exponent) : 4.0f;
@@ -437,7 +432,7 @@ void CpuFluidBackend::DrawColors(FluidBuffer src, FluidBuffer dst) {
             for (int x = 0; x < n; ++x) {
                 const size_t i = static_cast<size_t>(y) * n + x;
                 const float ox = vx[i] * step, oy = vy[i] * step;
-                if (std::abs(ox) < kStillOffset && std::abs(oy) < kStillOffset && !spotOnDish) {
+                if (std::abs(ox) < kFluidStillOffset && std::abs(oy) < kFluidStillOffset && !spotOnDish) {
                     std::memcpy(out + i * 4, in + i * 4, 4);
                     continue;
                 }

@@ -1,12 +1,14 @@
 // The GL compute kernels of the fluid simulation and the colour pass. The kernels read their
-// neighbours with image loads clamped to the buffer's edge and sample bilinearly by hand, so
-// that the CPU backend (FluidCpu.cpp) can follow them step for step; both take the cell size
-// from the dispatch grid (1 / dx = 8 x groups down).
+// neighbours with image loads clamped to the buffer's edge and sample bilinearly by hand (the
+// colour pass bicubically), so that the CPU backend (FluidCpu.cpp) can follow them step for
+// step; both take the cell size from the dispatch grid (1 / dx = 8 x groups down).
 #include "engine/fluid/FluidGl.h"
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/fluid/FluidSurface.h"
@@ -31,7 +33,7 @@ uniform float Beta;
 uniform float ForceExponent;
 uniform vec4 ForceOrigin;
 uniform vec4 ForceVector;
-// The force spot's scale (kFluidSpotScale2), filled in when the programs are built.
+// The force spot's scale (kFluidSpotScale2), written in when the programs are built.
 const float SpotScale = SPOT_SCALE;
 // 1 / dx: the cell size comes from the height of the dispatch grid.
 float InvCell() { return float(gl_NumWorkGroups.y) * 8.0; }
@@ -167,7 +169,7 @@ void main() {
     vec2 u = texelFetch(_VelocityField, clamp(id, ivec2(0), textureSize(_VelocityField, 0) - 1), 0).xy;
     vec2 back = u * (_DeltaTime * float(n.x));
     vec4 col;
-    if (abs(back.x) < 1.0 / 512.0 && abs(back.y) < 1.0 / 512.0) {
+    if (abs(back.x) < STILL_OFFSET && abs(back.y) < STILL_OFFSET) {
         col = C(id, n);
     } else {
         vec2 s = clamp(vec2(id) - back, vec2(-1.0), vec2(n));
@@ -192,12 +194,19 @@ void main() {
 }
 )";
 
-// A program's source with the spot scale written in.
-std::string WithSpotScale(std::string src) {
-    const std::string token = "SPOT_SCALE";
-    const std::string value = std::to_string(kFluidSpotScale2);
-    for (size_t at = src.find(token); at != std::string::npos; at = src.find(token, at + value.size()))
-        src.replace(at, token.size(), value);
+// A program's source with the constants it shares with the CPU kernels written in.
+std::string WithSharedConstants(std::string src) {
+    const std::pair<std::string, float> constants[] = {{"SPOT_SCALE", kFluidSpotScale2},
+                                                       {"STILL_OFFSET", kFluidStillOffset}};
+    for (const auto& [token, number] : constants) {
+        // Exact to the float, and always with a point: a GLSL float literal.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(number));
+        std::string value = text;
+        if (value.find_first_of(".e") == std::string::npos) value += ".0";
+        for (size_t at = src.find(token); at != std::string::npos; at = src.find(token, at + value.size()))
+            src.replace(at, token.size(), value);
+    }
     return src;
 }
 
@@ -256,7 +265,7 @@ std::unique_ptr<GlFluidBackend> GlFluidBackend::Create() {
     std::unique_ptr<GlFluidBackend> b(new GlFluidBackend());
     for (int i = 0; i < kFluidKernelCount; ++i) {
         auto k = static_cast<FluidKernel>(i);
-        std::string src = WithSpotScale(std::string(kPrelude) + Info(k).source);
+        std::string src = WithSharedConstants(std::string(kPrelude) + Info(k).source);
         b->mPrograms[i] = ShaderProgram::CompileCompute(std::string("Fluid/") + FluidKernelName(k), src);
         if (!b->mPrograms[i]) {
             Log::Write(std::string("Fluid: kernel ") + FluidKernelName(k) + " does not compile");
@@ -264,7 +273,7 @@ std::unique_ptr<GlFluidBackend> GlFluidBackend::Create() {
         }
     }
     if (!Shaders::Has(kColorShader))
-        Shaders::Register(kColorShader, {.fragment = WithSpotScale(kColors),
+        Shaders::Register(kColorShader, {.fragment = WithSharedConstants(kColors),
                                          .depthWrite = false,
                                          .depthTest = false,
                                          .properties = {{ShaderProperty::Kind::Color, "_DyeColor", glm::vec4(0.0f)}}});

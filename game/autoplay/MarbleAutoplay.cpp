@@ -124,13 +124,9 @@ std::vector<glm::vec2> MarbleAutoplay::FingerPath(const std::vector<glm::vec2>& 
         hi = glm::max(hi, finger.back());
     }
     // Centred in the band between the bars (a fifth of the screen kept free at the bottom, an
-    // eighth at the top), and kept inside it where the path is narrower than the band.
+    // eighth at the top): a path no larger than the band stays inside it.
     const glm::vec2 bandLo(0.06f * screen.x, 0.2f * screen.y), bandHi(0.94f * screen.x, 0.87f * screen.y);
-    glm::vec2 shift = 0.5f * (bandLo + bandHi) - 0.5f * (lo + hi);
-    for (int a = 0; a < 2; ++a) {
-        if (hi[a] - lo[a] > bandHi[a] - bandLo[a]) continue;
-        shift[a] = std::clamp(shift[a], bandLo[a] - lo[a], bandHi[a] - hi[a]);
-    }
+    const glm::vec2 shift = 0.5f * (bandLo + bandHi) - 0.5f * (lo + hi);
     for (glm::vec2& p : finger) p += shift;
     return finger;
 }

@@ -22,6 +22,7 @@ public:
     std::string_view name() const override { return "marble"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
 
+private:
     // One stroke of the needle: a path in the dish's units (x right, y away from the player,
     // each within -0.5..0.5) drawn over `frames` frames.
     struct Stroke {
@@ -37,7 +38,6 @@ public:
     static std::vector<glm::vec2> FingerPath(const std::vector<glm::vec2>& needlePath, glm::vec2 screen,
                                              glm::vec2 moveSpeed);
 
-private:
     int mPoured = 0;
     size_t mStroke = 0;
     int mMoves = 0;  // positioning drags made for the current stroke

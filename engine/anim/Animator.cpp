@@ -16,7 +16,7 @@ namespace {
 // Times are accumulated in floats; a small tolerance keeps an event at the clip's end from
 // slipping a frame, and the same shift on both ends of a window keeps it from firing twice.
 constexpr float kEps = 1e-5f;
-constexpr int kMaxLoopsPerUpdate = 100;
+constexpr int kMaxClipLoopsPerUpdate = 100;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ void Animator::FireEvents(const Playback& pb, float from, float to, bool inclusi
     }
     auto k0 = static_cast<long long>(std::floor(from / len));
     auto k1 = static_cast<long long>(std::floor((to + kEps) / len));
-    if (k1 - k0 > kMaxLoopsPerUpdate) k0 = k1 - kMaxLoopsPerUpdate;
+    if (k1 - k0 > kMaxClipLoopsPerUpdate) k0 = k1 - kMaxClipLoopsPerUpdate;
     float lo = inclusiveStart ? from - kEps : from + kEps;
     float hi = to + kEps;
     for (long long k = k0; k <= k1; ++k) {

@@ -18,7 +18,7 @@ using detail::TweenRef;
 namespace {
 uint64_t gNextTweenId = 0;  // never reset, so a handle from an earlier run can never match
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr int kMaxLoopsPerUpdate = 100;
+constexpr int kMaxTweenLoopsPerUpdate = 100;
 
 void Call(const TweenRecord::Callback& cb) {
     if (cb && *cb) {
@@ -207,7 +207,7 @@ void TweenSystem::Render(TweenRecord& r, float t) {
     if (forward && (t > prevT || justStarted)) {
         int before = justStarted ? 0 : CompletedLoopsAt(r, prevT);
         int now = CompletedLoopsAt(r, t);
-        for (int i = before; i < now && i - before < kMaxLoopsPerUpdate; ++i) {
+        for (int i = before; i < now && i - before < kMaxTweenLoopsPerUpdate; ++i) {
             Call(r.onStepComplete);
             if (r.killed) return;
         }
@@ -234,7 +234,7 @@ void TweenSystem::RenderSequence(TweenRecord& r, float prevT, float t) {
     }
     SequenceMoveTo(r, TimelinePosition(r, pl, r.duration));
     int k = pl + 1;
-    if (nl - k > kMaxLoopsPerUpdate) k = nl - kMaxLoopsPerUpdate;  // a huge step skips whole loops
+    if (nl - k > kMaxTweenLoopsPerUpdate) k = nl - kMaxTweenLoopsPerUpdate;  // a huge step skips whole loops
     for (; k <= nl && !r.killed; ++k) {
         if (r.loopType != LoopType::Yoyo) RewindSequence(r);
         SequenceMoveTo(r, TimelinePosition(r, k, k == nl ? nlo : r.duration));

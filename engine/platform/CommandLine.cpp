@@ -65,6 +65,7 @@ std::string Usage() {
            "  --quality low|high    graphics for slow machines (low: small shadow map, no multisampling)\n"
            "                        or the largest shadow map (high); default: sized to the view\n"
            "  --fluid cpu|gpu       run the marble fluid on the CPU or on GL compute (default: GL when it has compute)\n"
+           "  --fluid-size N        side of the marble fluid's grid, 32 to 512 in steps of 8 (default 256)\n"
            "  --autoplay            the game plays itself, like a careful player (with --seed)\n"
            "  --levels N            with --autoplay: end the run after N levels\n"
            "  --autoplay-design D   with --autoplay: always take design D (stencil, charms, painting, marble)\n"
@@ -202,6 +203,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--fluid") {
             if (!value(v) || (v != "cpu" && v != "gpu")) return fail("--fluid needs cpu or gpu");
             c.gameArgs.push_back("fluid=" + v);
+        } else if (a == "--fluid-size") {
+            int64_t n = 0;
+            if (!value(v) || !ToInt(v, n) || n < 32 || n > 512 || n % 8 != 0)
+                return fail("--fluid-size needs a whole number from 32 to 512, a multiple of 8");
+            c.gameArgs.push_back("fluid-size=" + std::to_string(n));
         } else if (a == "--autoplay") {
             c.gameArgs.push_back("autoplay");
         } else if (a == "--autoplay-design") {

@@ -11,12 +11,12 @@
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Registry() {
+std::vector<Camera*>& CameraRegistry() {
     static std::vector<Camera*> cams;
     return cams;
 }
 void Unregister(Camera* c) {
-    auto& r = Registry();
+    auto& r = CameraRegistry();
     r.erase(std::remove(r.begin(), r.end(), c), r.end());
 }
 }  // namespace
@@ -25,20 +25,20 @@ Camera::Camera() = default;
 Camera::~Camera() { Unregister(this); }
 
 void Camera::OnEnable() {
-    auto& r = Registry();
+    auto& r = CameraRegistry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
 void Camera::OnDisable() { Unregister(this); }
 
 Camera* Camera::main() {
-    auto& r = Registry();
+    auto& r = CameraRegistry();
     for (Camera* c : r)
         if (c->gameObject().tag == "MainCamera") return c;
     return r.empty() ? nullptr : r.front();
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::allCameras() { return CameraRegistry(); }
 
 glm::vec2 Camera::pixelSize() const {
     if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};

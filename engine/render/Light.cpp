@@ -8,12 +8,12 @@
 namespace engine {
 
 namespace {
-std::vector<Light*>& Registry() {
+std::vector<Light*>& LightRegistry() {
     static std::vector<Light*> lights;
     return lights;
 }
 void Unregister(Light* l) {
-    auto& r = Registry();
+    auto& r = LightRegistry();
     r.erase(std::remove(r.begin(), r.end(), l), r.end());
 }
 }  // namespace
@@ -22,7 +22,7 @@ Light::Light() = default;
 Light::~Light() { Unregister(this); }
 
 void Light::OnEnable() {
-    auto& r = Registry();
+    auto& r = LightRegistry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
 }
 
@@ -32,12 +32,12 @@ glm::vec3 Light::direction() const { return transform().forward(); }
 
 Light* Light::main() {
     Light* best = nullptr;
-    for (Light* l : Registry())
+    for (Light* l : LightRegistry())
         if (!best || l->intensity > best->intensity) best = l;
     return best;
 }
 
-const std::vector<Light*>& Light::all() { return Registry(); }
+const std::vector<Light*>& Light::all() { return LightRegistry(); }
 
 RenderSettings& RenderSettings::Get() { return Single<RenderSettings>::Get(); }
 

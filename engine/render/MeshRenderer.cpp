@@ -8,12 +8,12 @@
 namespace engine {
 
 namespace {
-std::vector<MeshRenderer*>& Registry() {
+std::vector<MeshRenderer*>& RendererRegistry() {
     static std::vector<MeshRenderer*> all;
     return all;
 }
 void Unregister(MeshRenderer* r) {
-    auto& v = Registry();
+    auto& v = RendererRegistry();
     v.erase(std::remove(v.begin(), v.end(), r), v.end());
 }
 }  // namespace
@@ -27,13 +27,13 @@ MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> ma
 MeshRenderer::~MeshRenderer() { Unregister(this); }
 
 void MeshRenderer::OnEnable() {
-    auto& v = Registry();
+    auto& v = RendererRegistry();
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
 }
 
 void MeshRenderer::OnDisable() { Unregister(this); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return RendererRegistry(); }
 
 std::shared_ptr<Material> MeshRenderer::material(int slot) {
     if (slot < 0) return nullptr;

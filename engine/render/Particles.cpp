@@ -11,12 +11,12 @@
 namespace engine {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
+std::vector<ParticleSystem*>& ParticleRegistry() {
     static std::vector<ParticleSystem*> all;
     return all;
 }
 void Unregister(ParticleSystem* p) {
-    auto& v = Registry();
+    auto& v = ParticleRegistry();
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 uint32_t NextSeed() {
@@ -138,14 +138,14 @@ ParticleSettings ParticleSystem::Preset(ParticlePreset preset) {
 }
 
 void ParticleSystem::OnEnable() {
-    auto& v = Registry();
+    auto& v = ParticleRegistry();
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
     if (settings.playOnAwake && !mEmitting) Play();
 }
 
 void ParticleSystem::OnDisable() { Unregister(this); }
 
-const std::vector<ParticleSystem*>& ParticleSystem::all() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::all() { return ParticleRegistry(); }
 
 detail::GpuMesh& ParticleSystem::gpu() {
     if (!mGpu) mGpu = std::make_unique<detail::GpuMesh>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/GameView.h"
 
 namespace engine::Screenshot {
@@ -35,6 +36,8 @@ Bitmap Downscale(const Bitmap& src, int maxWidth) {
 }  // namespace
 
 Bitmap CaptureBitmap() {
+    // A headless run that draws only the frames it captures has not drawn this one yet.
+    if (Runtime* rt = Runtime::Current(); rt && rt->config().drawOnlyCaptures) rt->DrawFrame();
     GameView* gv = GameView::Current();
     if (!gv) {
         Log::Write("Screenshot: nothing is drawn in this run");

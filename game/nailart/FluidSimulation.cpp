@@ -1,5 +1,7 @@
 #include "game/nailart/FluidSimulation.h"
 
+#include <charconv>
+
 #include "engine/core/Core.h"
 #include "game/nailart/MarblePaintingController.h"
 #include "game/nailart/StirringController.h"
@@ -11,6 +13,23 @@ engine::FluidBackendKind FluidSimulation::BackendFromOptions() {
         for (const std::string& arg : rt->config().gameArgs)
             if (arg.rfind("fluid=", 0) == 0) kind = engine::ParseFluidBackendKind(std::string_view(arg).substr(6));
     return kind;
+}
+
+int FluidSimulation::ResolutionFromOptions(int fallback) {
+    int resolution = fallback;
+    if (auto* rt = engine::Runtime::Current())
+        for (const std::string& arg : rt->config().gameArgs) {
+            if (arg.rfind("fluid-size=", 0) != 0) continue;
+            int n = 0;
+            const char* first = arg.data() + 11;
+            const char* last = arg.data() + arg.size();
+            auto [end, ec] = std::from_chars(first, last, n);
+            if (ec == std::errc() && end == last && n >= 32 && n <= 512 && n % 8 == 0)
+                resolution = n;
+            else
+                DebugLogger::Log("FluidSimulation", "ResolutionFromOptions", "ignored", arg);
+        }
+    return resolution;
 }
 
 void FluidSimulation::Awake() {

@@ -15,6 +15,8 @@ public:
 
     // The backend the command line asks for ("fluid=cpu" / "fluid=gpu" among the game's options).
     static engine::FluidBackendKind BackendFromOptions();
+    // The grid side the options ask for ("fluid-size=N", 32 to 512 in steps of 8), else `fallback`.
+    static int ResolutionFromOptions(int fallback);
 
     void Awake() override;
     void OnDestroy() override;

@@ -226,6 +226,7 @@ MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     s.assets = &root.AddComponent<MarbleAssets>();
     MarbleAssets& a = *s.assets;
     a.pouring.colors = DefaultMarbleColors();
+    a.marble.resolution = FluidSimulation::ResolutionFromOptions(a.marble.resolution);
     a.marble.waterSurfaceTexture = std::make_shared<engine::FluidSurface>(a.marble.resolution);
     a.marble.nailTexture = std::make_shared<engine::Texture2D>(a.marble.resolution, a.marble.resolution);
     a.marble.circleFluidsMaterial = std::make_shared<engine::Material>("Marble/Rings");

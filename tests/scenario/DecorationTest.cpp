@@ -278,12 +278,14 @@ TEST(Decoration, TheFirstLevelOpensTheCharmsWithoutAChoice) {
     EXPECT_EQ(started.back()["miniMissionName"], "accessory");
 }
 
-// A marble level on each fluid backend: the CPU one headless, the GL compute one with the game
-// drawn (its kernels need the GL context).
+// A marble level on each fluid backend: the CPU one headless, the GL compute one with a GL
+// context (its kernels need one) and on a 64 grid, which software GL on a small machine carries
+// (the same kernels and dispatches; the backends' agreement at the game's 256 is the fluid's own test).
 void PlayAMarbleLevel(const char* fluid, bool render) {
+    std::vector<std::string> args = {"autoplay", "autoplay-vip=0", "autoplay-design=marble", std::string("fluid=") + fluid};
+    if (render) args.push_back("fluid-size=64");
     GameHarness game({.storedProgress = R"({"currentLevel":5})", .storedInts = {{"openMarble", 1}},
-                      .render = render,
-                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-design=marble", std::string("fluid=") + fluid}});
+                      .render = render, .gameArgs = args});
     game.Start();
     if (render && !engine::gl::HasCompute()) GTEST_SKIP() << "no GL 4.3 compute on this machine";
     auto* phases = game.FindComponent<PlayPhasesControl>(true);

@@ -11,7 +11,7 @@ using namespace fluidtest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFrameDt = 1.0f / 60.0f;
 
 struct CpuRig {
     std::unique_ptr<Runtime> rt;
@@ -28,7 +28,7 @@ struct CpuRig {
         fluid->OnStiringStarted();
         for (int f = from; f < from + frames; ++f) {
             fluid->OnStiringPositionChanged(StirPath(f));
-            fluid->Simulate(kDt, f * kDt);
+            fluid->Simulate(kFrameDt, f * kFrameDt);
         }
     }
 };
@@ -66,7 +66,7 @@ TEST(FluidCpu, StillWaterLeavesTheColoursAsTheyAre) {
     r.fluid->waterSurface->SetPixels(rings.data());
     r.fluid->OnSimulationStartRequested();
     r.fluid->OnStiringPositionChanged({0.2f, 0.2f});  // moved, but never fully down
-    for (int f = 0; f < 30; ++f) r.fluid->Simulate(kDt, f * kDt);
+    for (int f = 0; f < 30; ++f) r.fluid->Simulate(kFrameDt, f * kFrameDt);
     EXPECT_EQ(r.fluid->waterSurface->Pixels(), rings);
 }
 
@@ -79,7 +79,7 @@ TEST(FluidCpu, AStrokeCarriesColourAlongItAndLeavesFarWaterAlone) {
     r.fluid->OnStiringStarted();
     for (int f = 0; f <= 40; ++f) {
         r.fluid->OnStiringPositionChanged({-0.3f + 0.015f * f, 0.0f});
-        r.fluid->Simulate(kDt, f * kDt);
+        r.fluid->Simulate(kFrameDt, f * kFrameDt);
     }
     // Along the stroke the water moves to the right.
     const auto& vx = r.cpu->Plane(r.fluid->colorRT1() == FluidBuffer::Color1 ? FluidBuffer::V1 : FluidBuffer::V1, 0);
@@ -172,6 +172,6 @@ TEST(FluidCpu, StartingAgainBeginsFromTheWaterSurfaceWithStillWater) {
     EXPECT_EQ(r.cpu->Colors(FluidBuffer::Color1), fresh);
     EXPECT_EQ(r.cpu->Colors(FluidBuffer::Color2), fresh);
     for (float v : r.cpu->Plane(FluidBuffer::V1, 0)) ASSERT_EQ(v, 0.0f);
-    for (int f = 0; f < 10; ++f) r.fluid->Simulate(kDt, f * kDt);
+    for (int f = 0; f < 10; ++f) r.fluid->Simulate(kFrameDt, f * kFrameDt);
     EXPECT_EQ(r.fluid->waterSurface->Pixels(), fresh);
 }

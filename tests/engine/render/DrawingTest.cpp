@@ -8,12 +8,12 @@
 #include "RenderFixture.h"
 
 using namespace engine;
+using rendertest::Luma;
 namespace PM = engine::ProceduralMesh;
 using rendertest::GlRender;
 
 namespace {
 
-float Luma(glm::u8vec4 p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
 
 void ExpectPixel(const Bitmap& img, int x, int y, glm::ivec3 rgb, int tol = 2) {
     glm::u8vec4 p = img.Pixel(x, y);

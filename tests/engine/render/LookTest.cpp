@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 
 using namespace engine;
+using rendertest::Luma;
 namespace PM = engine::ProceduralMesh;
 
 namespace {
@@ -20,7 +21,6 @@ std::shared_ptr<Material> Glossy(glm::vec4 c, float gloss) {
     return m;
 }
 
-float Luma(glm::u8vec4 p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
 
 }  // namespace
 

@@ -69,4 +69,7 @@ protected:
     engine::Renderer* renderer = nullptr;
 };
 
+// Perceived brightness of a pixel (Rec. 709 weights), for comparing lit and shaded spots.
+inline float Luma(glm::u8vec4 p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
+
 }  // namespace rendertest

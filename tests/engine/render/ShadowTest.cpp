@@ -3,12 +3,12 @@
 #include "RenderFixture.h"
 
 using namespace engine;
+using rendertest::Luma;
 namespace PM = engine::ProceduralMesh;
 using rendertest::GlRender;
 
 namespace {
 
-float Luma(glm::u8vec4 p) { return 0.2126f * p.r + 0.7152f * p.g + 0.0722f * p.b; }
 
 struct ShadowScene {
     Light* light = nullptr;

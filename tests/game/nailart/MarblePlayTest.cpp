@@ -86,7 +86,9 @@ Played PlayMarble(MarbleRun& run) {
     if (mat && mat->IsKeywordEnabled("_DETAIL_MULX2"))
         if (auto tex = std::dynamic_pointer_cast<engine::Texture2D>(mat->GetTexture("_DetailAlbedoMap"))) {
             const auto& px = tex->GetPixels();
-            for (size_t i = 0; i < px.size(); i += 4 * 61) out.nailColors.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
+            // about a thousand texels spread over the nail, whatever the texture's size
+            const size_t stride = 4 * std::max<size_t>(1, px.size() / 4 / 1000);
+            for (size_t i = 0; i < px.size(); i += stride) out.nailColors.insert(px[i] | px[i + 1] << 8 | px[i + 2] << 16);
         }
     return out;
 }
@@ -102,8 +104,10 @@ TEST(MarblePlay, OnTheCpuBackendFromPouringToTheBakedNail) {
     EXPECT_GT(p.nailColors.size(), 30u);  // a pattern, not one colour
 }
 
+// On GL compute at a 64 grid: the same kernels and dispatches as at the game's 256, at a cost
+// software GL on a small machine can carry (the backends' agreement at 256 is the fluid's own test).
 TEST(MarblePlay, OnTheGlComputeBackendFromPouringToTheBakedNail) {
-    MarbleRun run(true, "gpu", !Out("x").empty());
+    MarbleRun run(true, "gpu", !Out("x").empty(), 64);
     if (!engine::gl::HasCompute()) GTEST_SKIP() << "no GL 4.3 compute on this machine";
     Played p = PlayMarble(run);
     EXPECT_EQ(p.backend, "gpu");

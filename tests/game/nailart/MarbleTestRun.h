@@ -19,9 +19,11 @@ namespace marbletest {
 
 struct MarbleRun {
     // `render`: a GL context (the GPU fluid needs one); `draw`: frames are drawn too.
-    explicit MarbleRun(bool render, std::string fluid = "cpu", bool draw = false) {
+    // fluidSize: the fluid grid's side (0: the game's own)
+    explicit MarbleRun(bool render, std::string fluid = "cpu", bool draw = false, int fluidSize = 0) {
         cfg = engine::RunConfig{.headless = true, .width = 540, .height = 960, .render = render, .seed = 3,
                                 .gameArgs = {"fluid=" + fluid}};
+        if (fluidSize > 0) cfg.gameArgs.push_back("fluid-size=" + std::to_string(fluidSize));
         rt = std::make_unique<engine::Runtime>(cfg, engine::CreatePlatform(cfg));
         if (draw && rt->platform().HasGraphics()) renderer = engine::Renderer::Install(*rt);
         engine::UiSystem::Install(*rt);

@@ -42,13 +42,13 @@ TEST(FilingRules, EachNailPlaysItsOwnPositionsInOrder) {
 }
 
 // A filing step over a test nail of `positions` positions, with the gate open.
-struct Step {
+struct FilingRoom {
     std::unique_ptr<engine::Runtime> rt = coretest::MakeRuntime();
     FilingSystem* filing = nullptr;
     engine::Image* bar = nullptr;
     engine::MeshRenderer* nailMesh = nullptr;
 
-    explicit Step(int positions) {
+    explicit FilingRoom(int positions) {
         engine::Screen::SetSize(540, 960);
         auto& input = engine::CreateGameObject("InputManager").AddComponent<InputManager>();
         input.IS_READY_TO_MOVE = true;
@@ -91,7 +91,7 @@ struct Step {
 TEST(FilingSystem, ANailIsFiledSideBySideUntilItsLastPositionAndTheBarIsFull) {
     for (int positions : {1, 2, 3}) {
         SCOPED_TRACE(positions);
-        Step s(positions);
+        FilingRoom s(positions);
         coretest::StepSeconds(*s.rt, 1.1);  // filing is allowed after the first second
         s.Hold();
         double held = 0.0;
@@ -110,7 +110,7 @@ TEST(FilingSystem, ANailIsFiledSideBySideUntilItsLastPositionAndTheBarIsFull) {
 }
 
 TEST(FilingSystem, NoWearInTheFirstSecondAndAFingerStillHeldThenFilesAtOnce) {
-    Step s(1);
+    FilingRoom s(1);
     s.Hold();
     coretest::StepSeconds(*s.rt, 0.9);
     EXPECT_FLOAT_EQ(s.filing->blendWeight, 0.0f);
@@ -119,7 +119,7 @@ TEST(FilingSystem, NoWearInTheFirstSecondAndAFingerStillHeldThenFilesAtOnce) {
 }
 
 TEST(FilingSystem, ReleasingPausesTheWearAndTheTravelAndHoldingAgainGoesOn) {
-    Step s(1);
+    FilingRoom s(1);
     coretest::StepSeconds(*s.rt, 1.1);
     s.Hold();
     coretest::StepSeconds(*s.rt, 0.5);

@@ -23,14 +23,14 @@ engine::GameObject& Cover(engine::Transform* parent, int pieces) {
     return cover;
 }
 
-struct Step {
+struct SandingRoom {
     std::unique_ptr<engine::Runtime> rt = coretest::MakeRuntime();
     engine::GameObject* step = nullptr;
     SandingHandler* handler = nullptr;
     Particles* head = nullptr;
     engine::Image* bar = nullptr;
 
-    explicit Step(int pieces) {
+    explicit SandingRoom(int pieces) {
         step = &engine::CreateGameObject("SandingStep");
         step->SetActive(false);
         handler = &step->AddComponent<SandingHandler>();
@@ -62,7 +62,7 @@ TEST(Sanding, TheNailIsCleanOnTheFirstChipThatTakesTheBarPastNinetySevenAndAHalf
     };
     for (const Case c : {Case{40, 39}, Case{10, 9}, Case{3, 2}, Case{100, 97}}) {
         SCOPED_TRACE(c.pieces);
-        Step s(c.pieces);
+        SandingRoom s(c.pieces);
         ASSERT_EQ(s.handler->totalSandParticles, c.pieces);
         for (int k = 0; k < c.chipsToClean - 1; ++k) s.Touch(k);
         EXPECT_FALSE(s.handler->SANDING_DONE);
@@ -74,7 +74,7 @@ TEST(Sanding, TheNailIsCleanOnTheFirstChipThatTakesTheBarPastNinetySevenAndAHalf
 }
 
 TEST(Sanding, ChipsTouchedAfterTheNailIsCleanStillFallButLeaveTheBarAlone) {
-    Step s(10);
+    SandingRoom s(10);
     for (int k = 0; k < 9; ++k) s.Touch(k);
     ASSERT_TRUE(s.handler->SANDING_DONE);
     const float bar = s.bar->fillAmount;
@@ -85,14 +85,14 @@ TEST(Sanding, ChipsTouchedAfterTheNailIsCleanStillFallButLeaveTheBarAlone) {
     EXPECT_EQ(s.handler->currentSandParticles, counted);
     EXPECT_FLOAT_EQ(s.bar->fillAmount, bar);
     // A chip already off is not counted twice.
-    Step t(10);
+    SandingRoom t(10);
     t.Touch(0);
     t.Touch(0);
     EXPECT_EQ(t.handler->currentSandParticles, 2);
 }
 
 TEST(Sanding, AKnockedOffChipJumpsUpAndAsideAndFalls) {
-    Step s(4);
+    SandingRoom s(4);
     s.Touch(0);
     engine::GameObject& chip = s.handler->sandNail.Get()->transform().GetChild(0)->gameObject();
     const glm::vec3 v = chip.GetComponent<DirtParticles>()->launchVelocity();
@@ -109,7 +109,7 @@ TEST(Sanding, AKnockedOffChipJumpsUpAndAsideAndFalls) {
 }
 
 TEST(Sanding, TheHeadGivesItsFeedbackOnEveryThirdChipAndKeepsCountingAcrossLevels) {
-    Step s(20);
+    SandingRoom s(20);
     std::vector<int> counter;
     for (int k = 0; k < 7; ++k) {
         s.Touch(k);
@@ -124,7 +124,7 @@ TEST(Sanding, TheHeadGivesItsFeedbackOnEveryThirdChipAndKeepsCountingAcrossLevel
 }
 
 TEST(Sanding, TheMachineDrivesOutAlongItsOwnBackForThreeSecondsAndComesBackNextTime) {
-    Step s(5);
+    SandingRoom s(5);
     engine::Transform& tool = *s.handler->tool;
     tool.SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     const glm::vec3 rest = tool.position();

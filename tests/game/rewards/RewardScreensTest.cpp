@@ -253,7 +253,7 @@ TEST(RewardScreens, ASnapshotIsAPngInTheSnapshotFolder) {
     ASSERT_TRUE(TapWhenShown(game, At("CelebrationUi", "btn_snapshot")));
     auto* preview = game.FindComponent<ImagePreview>();
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(game.WaitUntil([&] { return !preview->busy() && !preview->lastFile().empty(); }, 10.0));
+    ASSERT_TRUE(game.WaitForWorker([&] { return !preview->busy() && !preview->lastFile().empty(); }));
     const fs::path folder = game.dataDir() / "Resources" / "SnapShot";
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());

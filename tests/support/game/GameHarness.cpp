@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "engine/platform/Platform.h"
 #include "engine/ui/RectTransform.h"
@@ -46,6 +48,7 @@ void GameHarness::Start() {
     engine::RunConfig cfg;
     cfg.headless = true;
     cfg.render = mOptions.render;
+    cfg.drawOnlyCaptures = !mOptions.drawEveryFrame;
     cfg.frameTime = mOptions.frameTime;
     cfg.seed = mOptions.seed;
     cfg.dataDir = mDataDir;
@@ -77,6 +80,16 @@ bool GameHarness::WaitUntil(const std::function<bool()>& done, double timeout) {
     double end = mRuntime->time() + timeout;
     while (!done()) {
         if (mRuntime->time() >= end || mRuntime->quitRequested()) return false;
+        mRuntime->Step();
+    }
+    return true;
+}
+
+bool GameHarness::WaitForWorker(const std::function<bool()>& done, double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end || mRuntime->quitRequested()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
         mRuntime->Step();
     }
     return true;

@@ -23,7 +23,10 @@ class GameFlow;
 struct HarnessOptions {
     std::optional<std::string> storedProgress;       // the "progress" record to find at start
     std::map<std::string, int> storedInts;            // other integer keys to find at start
-    bool render = false;                              // draw frames (needed for screenshots)
+    bool render = false;                              // make a GL context (needed for screenshots)
+    bool drawEveryFrame = false;                      // with render: draw every frame, as a window does;
+                                                      // otherwise only the frames a test captures, as
+                                                      // the app's headless runs do (all else runs alike)
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
     std::vector<std::string> gameArgs;                // e.g. "ads=video"
@@ -47,6 +50,10 @@ public:
     void Wait(double seconds);
     // Runs frames until `done` is true or `timeout` seconds pass; true when it came true.
     bool WaitUntil(const std::function<bool()>& done, double timeout = 10.0);
+    // Runs frames until `done` is true when it waits on one of the game's worker threads (a
+    // snapshot's picture being written): between frames it gives the worker real time, so the
+    // outcome does not hang on how busy the machine is; false after `wallSeconds` of real time.
+    bool WaitForWorker(const std::function<bool()>& done, double wallSeconds = 120.0);
 
     // The finger, in game-view pixels from the bottom left.
     void Press(glm::vec2 at);

@@ -17,9 +17,9 @@ namespace {
 TEST(FilingRules, APositionPassesHalfAfter56StepsPassesAHundredAfter92AndEndsOnThe93rd) {
     float w = 0.0f;
     int steps = 0;
-    while (w <= FilingRules::kHalfWorn) w = FilingRules::Wear(w), ++steps;
+    while (w <= 50.0f) w = FilingRules::Wear(w), ++steps;
     EXPECT_EQ(steps, 56);
-    while (w <= FilingRules::kWorn) w = FilingRules::Wear(w), ++steps;
+    while (w <= 100.0f) w = FilingRules::Wear(w), ++steps;
     EXPECT_EQ(steps, 92);
     EXPECT_NEAR(w, 100.8f, 1e-3f);
 }

@@ -212,7 +212,8 @@ TEST(RewardScreens, TheWheelLandsTheDrawnPrizeUnderThePointerAndPaysIt) {
         EXPECT_EQ(Progress::Instance().Currency(), before);
         EXPECT_TRUE(item == 3 || item == 5);
     } else {
-        EXPECT_EQ(Progress::Instance().Currency(), before + RewardRules::SegmentCoins(item));
+        const int32_t coins[] = {300, 150, 300, 500, 150, 500};  // the wheel's segments in order
+        EXPECT_EQ(Progress::Instance().Currency(), before + coins[item]);
     }
     // No rating prompt at this level.
     EXPECT_TRUE(VeskManager::Instance().embedded()->Notices().empty());

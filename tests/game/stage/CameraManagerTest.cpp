@@ -90,7 +90,7 @@ TEST_F(CameraManagerTest, ANailWithOneFilingSideNeverShowsTheSecondView) {
 
 TEST_F(CameraManagerTest, TheSalonShotsBlendOverOneSecond) {
     cm->CharacterSittingCam();
-    EXPECT_FLOAT_EQ(brain->DefaultBlend(), CameraManager::kSalonBlendTime);
+    EXPECT_FLOAT_EQ(brain->DefaultBlend(), 1.0f);
     brain->SetDefaultBlend(0.0f);
     cm->CharacterStandingCam();
     EXPECT_FLOAT_EQ(brain->DefaultBlend(), 1.0f);

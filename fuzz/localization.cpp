@@ -6,12 +6,19 @@
 #include <fstream>
 
 #include "game/services/LocalizationManager.h"
+#include "tests/support/TempRoot.h"
 
 // The manager picks the interface's fonts when it wakes in a scene; the fuzzer only reads files,
 // so the font layer (and its system font look-up) stays out of this program.
 namespace engine::Fonts {
 void SetLanguage(std::string_view) {}
 }  // namespace engine::Fonts
+
+// The temporary folder works whatever the caller's TMPDIR says.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    testsupport::UseAWorkingTempFolder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;

@@ -11,6 +11,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "tests/support/TempRoot.h"
+
+// The temporary folder works whatever the caller's TMPDIR says.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    testsupport::UseAWorkingTempFolder();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace fs = std::filesystem;

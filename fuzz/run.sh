@@ -5,6 +5,8 @@
 #   fuzz/run.sh            the short run CI makes
 #   fuzz/run.sh 1800       half an hour per target
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 command -v clang++ > /dev/null || { echo "fuzz: needs clang (scripts/setup.sh installs it)"; exit 2; }

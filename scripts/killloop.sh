@@ -7,6 +7,8 @@
 #   scripts/killloop.sh [KILLS] [GAME]     default: 20 kills, build/test/nailsalon
 #   scripts/killloop.sh 1000               the long run
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 cd "$(dirname "$0")/.."
 kills=${1:-20}
 game=${2:-build/test/nailsalon}

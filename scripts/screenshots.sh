@@ -22,6 +22,8 @@
 # same pictures in a few seconds each; a few run at once.
 # Usage: scripts/screenshots.sh [output-folder]
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 cd "$(dirname "$0")/.."
 out="${1:-screenshots}"
 mkdir -p "$out"

@@ -75,8 +75,9 @@ void StartMarblePaintingStepButtonView::StartStep(
         GoOn(step, panel, sendAnalyticsEvent);
         return;
     }
+    // A counter above 0 is a ticket; 0 (or a counter gone below it in a damaged file) is none.
     int tickets = engine::PlayerPrefs::GetInt(kOpenMarbleKey, 0);
-    if (tickets != 0) {
+    if (tickets > 0) {
         engine::PlayerPrefs::SetInt(kOpenMarbleKey, tickets - 1);
         p.SetMarblePaintProgress(1);
         GoOn(step, panel, sendAnalyticsEvent);

@@ -200,6 +200,7 @@ void StencilUiHandler::SetUpMarbleSlot(bool vip) {
         SetActive(Named(marlble_ribbon, "Text2"), true);
         SetActive(Named(marlble_ribbon, "video"), false);
         SetActive(Named(marlble_ribbon, "Text1"), false);
+        SetActive(Child(marble_panle, 1), false);  // free: no video mark left from an earlier look
         SetActive(Child(marble_panle, 3), false);
         return;
     }

@@ -2,6 +2,8 @@
 # The app itself, headless with no display: a short run writes a PNG of the frame asked for,
 # and a bad option exits with status 2 and the usage text.
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 bin=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

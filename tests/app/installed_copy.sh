@@ -3,6 +3,8 @@
 # prefix, copy the binary alone into an empty folder, and run it there in Japanese. Its texts
 # must be there (read from the copy built in) and its picture drawn.
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 build=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

@@ -3,6 +3,8 @@
 # with the player's record in the data folder written, the status 128 + the signal's number and a line
 # saying so on stderr (a run killed outright would print nothing).
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 set -m  # background runs get their own process group and keep SIGINT, as a command typed at a prompt
 bin=$1
 dir=$(mktemp -d)

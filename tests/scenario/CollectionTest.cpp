@@ -60,7 +60,7 @@ public:
     ~PicturesFolder() {
         if (mOld.empty()) ::unsetenv("XDG_PICTURES_DIR"); else ::setenv("XDG_PICTURES_DIR", mOld.c_str(), 1);
     }
-    fs::path gallery() const { return mDir / SnapshotGallery::kGallerySubfolder; }
+    fs::path gallery() const { return mDir / "Nail Salon"; }
 
 private:
     fs::path mDir;
@@ -72,7 +72,7 @@ constexpr const char* kPlayer = R"({"currentLevel":12,"currency":100})";
 
 TEST(Collection, TheSnapshotPageShowsTheReadablePicturesOfTheFolderWithTheLikes) {
     GameHarness game({.storedProgress = kPlayer});
-    const fs::path snaps = game.dataDir() / SnapshotGallery::kFolderName;
+    const fs::path snaps = game.dataDir() / "Resources/SnapShot";
     fs::create_directories(snaps);
     Picture(snaps / "snap_001.png", 54, 96, 200);
     Picture(snaps / "snap_002.png", 54, 96, 120);
@@ -116,7 +116,7 @@ TEST(Collection, AnEmptyOrMissingFolderShowsTheHint) {
 
 TEST(Collection, SavingASnapshotCopiesItIntoThePicturesFolderAndSaysSo) {
     GameHarness game({.storedProgress = kPlayer});
-    const fs::path snaps = game.dataDir() / SnapshotGallery::kFolderName;
+    const fs::path snaps = game.dataDir() / "Resources/SnapShot";
     fs::create_directories(snaps);
     Picture(snaps / "snap_001.png", 54, 96, 200);
     PicturesFolder pictures(game.dataDir() / "Pictures");
@@ -134,7 +134,7 @@ TEST(Collection, SavingASnapshotCopiesItIntoThePicturesFolderAndSaysSo) {
 
 TEST(Collection, APicturesFolderThatCannotBeWrittenTellsThePlayerAndLosesNothing) {
     GameHarness game({.storedProgress = kPlayer});
-    const fs::path snaps = game.dataDir() / SnapshotGallery::kFolderName;
+    const fs::path snaps = game.dataDir() / "Resources/SnapShot";
     fs::create_directories(snaps);
     Picture(snaps / "snap_001.png", 54, 96, 200);
     const std::string original = Bytes(snaps / "snap_001.png");
@@ -186,7 +186,7 @@ TEST(Collection, PowderAndNailPagesCountWhatIsUnlockedAndNameTheDayOfTheRest) {
 
 TEST(Collection, AThousandSnapshotsOpenWithOnlyTheVisibleOnesDecoded) {
     GameHarness game({.storedProgress = kPlayer});
-    const fs::path snaps = game.dataDir() / SnapshotGallery::kFolderName;
+    const fs::path snaps = game.dataDir() / "Resources/SnapShot";
     fs::create_directories(snaps);
     for (int i = 0; i < 1000; ++i) {
         char name[32];

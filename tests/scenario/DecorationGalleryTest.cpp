@@ -20,6 +20,7 @@
 #include "game/nailart/StencilPeelView.h"
 #include "game/nailart/StencilStepHandler.h"
 #include "support/game/GameHarness.h"
+#include "support/ShotsDir.h"
 
 namespace {
 bool Visible(GameHarness& game, const char* path) {
@@ -56,11 +57,7 @@ void Draw(const std::filesystem::path& dir, const char* design, const std::vecto
 
 // The folder for the pictures, or nothing (the test is skipped) when none is named.
 std::optional<std::filesystem::path> GalleryDir() {
-    const char* out = std::getenv("NAILSALON_SHOTS_DIR");
-    if (!out) return std::nullopt;
-    const std::filesystem::path dir = std::filesystem::path(out) / "decoration";
-    std::filesystem::create_directories(dir);
-    return dir;
+    return testsupport::ShotsDir("decoration");
 }
 
 // The five finished fingers after a design.
@@ -70,7 +67,7 @@ Picture Fingers(const char* file) {
 
 #define GALLERY_DIR()                                                                   \
     auto dir_ = GalleryDir();                                                           \
-    if (!dir_) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";           \
+    if (!dir_) GTEST_SKIP() << "set " << testsupport::kShotsDirVariable << " to draw the gallery";       \
     const std::filesystem::path& dir = *dir_
 
 TEST(DecorationGallery, Stencil) {

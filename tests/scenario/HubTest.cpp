@@ -48,7 +48,7 @@ TEST(Hub, ACustomerComesInSitsAndOnlyThenAsks) {
     const double entered = game.runtime().time();
     EXPECT_EQ(handler->CharacterCount(), 0);
     game.WaitUntil([&] { return handler->CharacterCount() > 0; }, 2.0);
-    EXPECT_NEAR(game.runtime().time() - entered, HubState::kFirstSpawnDelay, 0.05);
+    EXPECT_NEAR(game.runtime().time() - entered, 0.5, 0.05);
     ASSERT_EQ(handler->CharacterCount(), 1);
 
     // While she walks in there is no request and no play button.
@@ -65,7 +65,7 @@ TEST(Hub, ACustomerComesInSitsAndOnlyThenAsks) {
         10.0);
     EXPECT_FALSE(askedEarly);
     EXPECT_EQ(StateOf(handler->FirstCharacter()), "Seated");
-    EXPECT_GE(askedAt - entered, HubState::kFirstSpawnDelay + CustomerFigure::kWalkInSeconds - 0.05);
+    EXPECT_GE(askedAt - entered, 0.5 + CustomerFigure::kWalkInSeconds - 0.05);  // the walk-in is the figure's own length
 
     // Seated: the request of level 5 (a nail shape) with the play button, seen through the seated shot.
     EXPECT_TRUE(Visible(game, "customerRequest"));

@@ -174,3 +174,40 @@ TEST(Powdering, AMixOfTheGoalsPowdersTappedInThePaletteEarnsTheMixingStar) {
     ASSERT_TRUE(ShapeUntilFiling(game));
     EXPECT_FALSE(Shown(game, "mixingPack"));
 }
+
+// Which sheet the panel opens with, by the overall level: none on the game's first level (the
+// request is dipped at once), the powder sheet on its second (the shape is not asked), and the
+// nail-shape sheet everywhere else, VIP levels and the later cycles' first two levels included.
+TEST(Powdering, TheSecondLevelOfTheGameAloneOpensThePowderSheetFirst) {
+    struct Case {
+        const char* record;
+        const char* first;  // the sheet that opens; nullptr: none
+    };
+    const Case cases[] = {
+        {R"({"currentLevel":2})", "powderSelectionPanel"},
+        {R"({"currentLevel":2,"isVipLevel":true,"currentVipLevel":1})", "nailSelectionPanel"},
+        {R"({"currentLevel":3})", "nailSelectionPanel"},
+        {R"({"currentLevel":2,"level_multiplier":1})", "nailSelectionPanel"},
+        {R"({"currentLevel":1,"level_multiplier":1})", "nailSelectionPanel"},
+        {R"({"currentLevel":1})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        GameHarness game({.storedProgress = std::string(c.record)});
+        game.Start();
+        // Straight into the level; a sanding phase is ended as its step would end it.
+        if (game.Flow()->CurrentStateId() != GameState::Play) game.Flow()->_SwitchState(GameState::Play);
+        ASSERT_TRUE(game.WaitUntil([&] { return Phases(game)->CurrentPhase().has_value(); }, 5.0));
+        if (InPhase(game, PlayPhase::Sanding)) Phases(game)->_OnPhaseFinished();
+        ASSERT_TRUE(InPhase(game, PlayPhase::Powdering));
+        const std::string nails = kPanel + "/nailSelectionPanel", powders = kPanel + "/powderSelectionPanel";
+        bool sawNails = false, sawPowders = false;
+        for (int i = 0; i < 40; ++i) {  // the step's intro, then a look at the panel
+            game.Wait(0.1);
+            sawNails |= Shown(game, nails);
+            sawPowders |= Shown(game, powders);
+        }
+        EXPECT_EQ(sawNails, c.first && std::string(c.first) == "nailSelectionPanel");
+        EXPECT_EQ(sawPowders, c.first && std::string(c.first) == "powderSelectionPanel");
+    }
+}

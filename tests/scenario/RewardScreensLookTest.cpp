@@ -15,6 +15,7 @@
 #include "RewardTestKit.h"
 #include "engine/render/Bitmap.h"
 #include "game/progress/Progress.h"
+#include "support/ShotsDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -97,8 +98,9 @@ void Shoot(const Look& look, const std::string& language, const fs::path& dir) {
 }  // namespace
 
 TEST(RewardScreensGallery, EachScreenInEachLanguage) {
-    const char* dir = std::getenv("NAILSALON_SHOTS_DIR");
-    if (!dir) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";
+    const auto shots = testsupport::ShotsDir();
+    if (!shots) GTEST_SKIP() << "set " << testsupport::kShotsDirVariable << " to draw the gallery";
+    const fs::path dir = *shots;
     const char* only = std::getenv("NAILSALON_SHOTS_ONLY");
     const char* onlyLanguage = std::getenv("NAILSALON_SHOTS_LANGUAGE");
     fs::create_directories(dir);

@@ -70,7 +70,7 @@ TEST(SandingAndFiling, LevelThreeIsSandedCleanThenFiledSideBySideAndGoesOn) {
         },
         60.0));
     EXPECT_FALSE(shrank);
-    EXPECT_GT(highest, SandingHandler::kDoneFill);
+    EXPECT_GT(highest, 0.975f);
     EXPECT_TRUE(sawMessage);
     EXPECT_TRUE(sanding->RemainingPieces().empty());
     engine::GameObject* step = game.scene().FindIncludingInactive("SandingStep");

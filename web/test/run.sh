@@ -3,6 +3,8 @@
 # (defaults: build/web/page, build/web/test-out). Needs Debian's Chromium and the test's one npm
 # package (playwright-core, which drives the system Chromium and downloads no browser).
 set -euo pipefail
+# A TMPDIR that names no folder is the caller's slip, not a fault of what is tested: use /tmp then.
+[ -d "${TMPDIR:-/tmp}" ] || export TMPDIR=/tmp
 HERE=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$HERE/../.." && pwd)
 PAGE=$(realpath -m "${1:-$ROOT/build/web/page}")

@@ -6,6 +6,7 @@
 #include "FluidTestSupport.h"
 #include "engine/fluid/FluidCpu.h"
 #include "engine/render/Bitmap.h"
+#include "support/ShotsDir.h"
 
 using namespace engine;
 using namespace fluidtest;
@@ -18,9 +19,9 @@ void Save(const std::vector<uint8_t>& px, int n, const std::filesystem::path& fi
 }  // namespace
 
 TEST(FluidLook, StrokesThroughTheRings) {
-    const char* out = std::getenv("NAILSALON_SHOTS_DIR");
-    if (!out) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the pictures";
-    const std::filesystem::path dir = std::filesystem::path(out) / "fluid";
+    const auto shots = testsupport::ShotsDir("fluid");
+    if (!shots) GTEST_SKIP() << "set " << testsupport::kShotsDirVariable << " to draw the pictures";
+    const std::filesystem::path dir = *shots;
     auto rt = CpuRuntime();
     Fluid& fluid = CreateGameObject("Fluid").AddComponent<Fluid>();
     fluid.UseBackend(std::make_unique<CpuFluidBackend>(4));

@@ -99,8 +99,8 @@ TEST(FluidPasses, ParametersCarryTheFrameValues) {
     EXPECT_FLOAT_EQ(first("float ForceExponent").x, 20000.0f * dt);
     EXPECT_FLOAT_EQ(r.ledger->Last("color float _ForceExponent").x, 20000.0f * dt);
     glm::vec4 spot = r.ledger->Last("color vector _ForceOrigin");
-    EXPECT_FLOAT_EQ(spot.x, Fluid::kColorSpotOffset);
-    EXPECT_FLOAT_EQ(spot.y, Fluid::kColorSpotOffset);
+    EXPECT_FLOAT_EQ(spot.x, 10000000.0f);  // the force spot is moved 10,000,000 units off
+    EXPECT_FLOAT_EQ(spot.y, 10000000.0f);
 }
 
 TEST(FluidPasses, GridAndCellSizeFollowTheScreen) {

@@ -51,6 +51,62 @@ TEST(CommandLine, BadArgumentsAreErrorsWithAMessage) {
     }
 }
 
+// Each numeric option at the edge of what it takes: the last value taken and the first refused.
+TEST(CommandLine, NumbersAreTakenUpToTheirBoundsAndRefusedJustPast) {
+    struct Case {
+        std::vector<std::string> args;
+        bool taken;
+    };
+    const Case cases[] = {
+        // Game seconds to run: from 0.
+        {{"--headless", "--seconds", "0"}, true},
+        {{"--headless", "--seconds", "-0.001"}, false},
+        // Frames to run: a whole number from 0.
+        {{"--headless", "--frames", "0"}, true},
+        {{"--headless", "--frames", "-1"}, false},
+        {{"--headless", "--frames", "1.5"}, false},
+        // Seconds per frame: above 0, at most 1.
+        {{"--headless", "--frame-time", "0"}, false},
+        {{"--headless", "--frame-time", "-0.01"}, false},
+        {{"--headless", "--frame-time", "0.0001"}, true},
+        {{"--headless", "--frame-time", "1"}, true},
+        {{"--headless", "--frame-time", "1.0001"}, false},
+        // A screenshot's moment: from 0.
+        {{"--headless", "--screenshot", "a.png", "--at", "0"}, true},
+        {{"--headless", "--screenshot", "a.png", "--at", "-0.001"}, false},
+        // A tap: seconds from 0, x and y fractions from 0 to 1, both ends included.
+        {{"--headless", "--tap", "0", "0", "0"}, true},
+        {{"--headless", "--tap", "0", "1", "1"}, true},
+        {{"--headless", "--tap", "-0.001", "0.5", "0.5"}, false},
+        {{"--headless", "--tap", "1", "-0.001", "0.5"}, false},
+        {{"--headless", "--tap", "1", "1.001", "0.5"}, false},
+        {{"--headless", "--tap", "1", "0.5", "-0.001"}, false},
+        {{"--headless", "--tap", "1", "0.5", "1.001"}, false},
+        // The window: from 90 x 160 to 8192 x 8192.
+        {{"--size", "90x160"}, true},
+        {{"--size", "89x160"}, false},
+        {{"--size", "90x159"}, false},
+        {{"--size", "8192x8192"}, true},
+        {{"--size", "8193x960"}, false},
+        {{"--size", "540x8193"}, false},
+        // Levels to play: from 1 to a million.
+        {{"--levels", "1"}, true},
+        {{"--levels", "0"}, false},
+        {{"--levels", "1000000"}, true},
+        {{"--levels", "1000001"}, false},
+        // The seed: any whole number, nothing else.
+        {{"--seed", "0"}, true},
+        {{"--seed", "1.5"}, false},
+        {{"--seed", "7x"}, false},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        const auto cl = ParseCommandLine(c.args);
+        EXPECT_EQ(cl.error.empty(), c.taken) << line << "-> \"" << cl.error << "\"";
+    }
+}
+
 TEST(CommandLine, ScriptLinesBecomeEventsInViewPixelsFromTheBottomLeft) {
     std::string err;
     auto ev = ParseScript("# a tap in the middle near the top\n0.5 press 0.5 0.25\n0.6 release 0.5 0.25\n1 back\n", 540,
@@ -67,14 +123,26 @@ TEST(CommandLine, ScriptLinesBecomeEventsInViewPixelsFromTheBottomLeft) {
 }
 
 TEST(CommandLine, ScriptLinesWithNumbersThatAreNoTimesOrFractionsAreRefused) {
-    const char* bad[] = {"nan press 0.5 0.5", "inf press 0.5 0.5", "-1 press 0.5 0.5", "1 press nan 0.5",
-                         "1 move 0.5 inf", "1 press 1.01 0.5", "1 release 0.5 -0.5"};
+    const char* bad[] = {"nan press 0.5 0.5", "inf press 0.5 0.5", "-1 press 0.5 0.5", "-0.001 press 0.5 0.5",
+                         "1 press nan 0.5", "1 move 0.5 inf", "1 press 1.01 0.5", "1 press 1.001 0.5",
+                         "1 press -0.001 0.5", "1 release 0.5 -0.5", "1 release 0.5 1.001"};
     for (const char* line : bad) {
         std::string err;
         auto ev = ParseScript(std::string("0 press 0.1 0.1\n") + line + "\n", 540, 960, err);
         EXPECT_NE(err.find("line 2"), std::string::npos) << line << " -> " << err;
         EXPECT_TRUE(ev.empty()) << line;
     }
+}
+
+TEST(CommandLine, ScriptLinesAtTheEdgesOfTheViewAndAtTimeZeroAreTaken) {
+    std::string err;
+    auto ev = ParseScript("0 press 0 0\n0.1 move 1 1\n0.2 release 1 0\n", 540, 960, err);
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_FLOAT_EQ(ev[0].position.x, 0.0f);
+    EXPECT_FLOAT_EQ(ev[0].position.y, 960.0f);
+    EXPECT_FLOAT_EQ(ev[1].position.x, 540.0f);
+    EXPECT_FLOAT_EQ(ev[1].position.y, 0.0f);
 }
 
 TEST(CommandLine, LanguageCodesAsPlatformsGiveThemAreAccepted) {

@@ -165,13 +165,13 @@ TEST_F(HubStateTest, APendingVipIsScheduledAgainAtStart) {
 TEST_F(HubStateTest, SpawnDelaysFollowTheFirstCustomerAndNewDays) {
     Boot(R"({"currentLevel":4})");
     // First customer of the run: 0.5 s.
-    EXPECT_NEAR(TimeToSpawn(), HubState::kFirstSpawnDelay, 0.03);
+    EXPECT_NEAR(TimeToSpawn(), 0.5, 0.03);
     // Level 5 is in the same day (4-6): 1 s.
     PlayLevel(5);
-    EXPECT_NEAR(TimeToSpawn(), HubState::kSpawnDelay, 0.03);
+    EXPECT_NEAR(TimeToSpawn(), 1.0, 0.03);
     // Level 7 begins day 3: 0.5 s again.
     PlayLevel(7);
-    EXPECT_NEAR(TimeToSpawn(), HubState::kFirstSpawnDelay, 0.03);
+    EXPECT_NEAR(TimeToSpawn(), 0.5, 0.03);
     EXPECT_EQ(announcements, 3);
     EXPECT_EQ(Progress::Instance().LastLevelOfCharacterSpawn(), 7);
 }
@@ -263,6 +263,6 @@ TEST_F(HubStateTest, SkippingTheVipSendsHerOutAndBringsARegularCustomer) {
     hub->OnVipSkipped();
     EXPECT_TRUE(vip->gameObject().GetComponent<engine::Animator>()->GetBool(Character::kWalkOut));
     EXPECT_EQ(Progress::Instance().LastLevelOfCharacterSpawn(), 4);
-    EXPECT_NEAR(TimeToSpawn(), HubState::kSpawnDelay, 0.03);
+    EXPECT_NEAR(TimeToSpawn(), 1.0, 0.03);  // the regular customer comes a second later
     EXPECT_EQ(handler->transform().GetChild(1)->gameObject().name, kRegular);
 }

@@ -32,12 +32,12 @@ protected:
         for (const char* name : {"WallC", "WallD", "WallE", "WallF"}) {
             auto m = std::make_shared<engine::Material>();
             m->name = name;
-            engine::Resources::Registry().Register<engine::Material>(std::string(SalonState::kWallMaterials) + name, m);
+            engine::Resources::Registry().Register<engine::Material>(std::string("Prefab/SalonUpgrade/WallUpgrades/") + name, m);
         }
         for (const char* name : {"FloorC", "FloorD", "FloorE", "FloorF"}) {
             auto m = std::make_shared<engine::Material>();
             m->name = name;
-            engine::Resources::Registry().Register<engine::Material>(std::string(SalonState::kFloorMaterials) + name, m);
+            engine::Resources::Registry().Register<engine::Material>(std::string("Prefab/SalonUpgrade/FloorUpgrades/") + name, m);
         }
         auto& uiObj = engine::CreateGameObject("SalonUi");
         uiObj.SetActive(false);

@@ -23,8 +23,8 @@ public:
         static int counter = 0;
         root = fs::temp_directory_path() / ("nailsalon-gallery-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(root);
-        snaps = root / "data" / SnapshotGallery::kFolderName;
-        gallery = root / "Pictures" / SnapshotGallery::kGallerySubfolder;
+        snaps = root / "data" / "Resources/SnapShot";
+        gallery = root / "Pictures" / "Nail Salon";
         fs::create_directories(snaps);
         Picture(snaps / "snap_1.png", 60, 100);
         Picture(root / "data" / "snap_outside.png", 20, 20);  // a real picture, but outside the folder

@@ -1,5 +1,6 @@
 // The filing step played with a held finger: wear per fixed step, the positions a nail of one to
-// three filing positions plays, the bar, the first second without wear, and a released finger.
+// three filing positions plays, the bar, the first second without wear, a released finger, and
+// the second's wait after an advert.
 #include <gtest/gtest.h>
 
 #include "engine/core/Core.h"
@@ -11,15 +12,16 @@
 #include "game/phases/FilingSystem.h"
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
+#include "game/services/VeskManager.h"
 #include "support/CoreTestRuntime.h"
 
 namespace {
 TEST(FilingRules, APositionPassesHalfAfter56StepsPassesAHundredAfter92AndEndsOnThe93rd) {
     float w = 0.0f;
     int steps = 0;
-    while (w <= FilingRules::kHalfWorn) w = FilingRules::Wear(w), ++steps;
+    while (w <= 50.0f) w = FilingRules::Wear(w), ++steps;
     EXPECT_EQ(steps, 56);
-    while (w <= FilingRules::kWorn) w = FilingRules::Wear(w), ++steps;
+    while (w <= 100.0f) w = FilingRules::Wear(w), ++steps;
     EXPECT_EQ(steps, 92);
     EXPECT_NEAR(w, 100.8f, 1e-3f);
 }
@@ -135,4 +137,27 @@ TEST(FilingSystem, ReleasingPausesTheWearAndTheTravelAndHoldingAgainGoesOn) {
     s.Hold();
     coretest::StepSeconds(*s.rt, 0.3);
     EXPECT_GT(s.filing->blendWeight, worn);
+}
+
+// An advert over the game: while it runs the finger may still be down, so when the game comes
+// back filing stops and is allowed again a second later; the report that an advert begins
+// changes nothing by itself.
+TEST(FilingSystem, AfterAnAdvertFilingWaitsOneSecondEvenWithTheFingerHeld) {
+    Step s(1);
+    coretest::StepSeconds(*s.rt, 1.1);
+    s.Hold();
+    coretest::StepSeconds(*s.rt, 0.2);
+    ASSERT_GT(s.filing->blendWeight, 0.0f);
+
+    VeskManager::Instance().OnPauseGameMusic.Raise(true);  // an advert begins: filing goes on
+    float worn = s.filing->blendWeight;
+    coretest::StepSeconds(*s.rt, 0.2);
+    EXPECT_GT(s.filing->blendWeight, worn);
+
+    VeskManager::Instance().OnPauseGameMusic.Raise(false);  // the game is back
+    worn = s.filing->blendWeight;
+    coretest::StepSeconds(*s.rt, 0.9);
+    EXPECT_FLOAT_EQ(s.filing->blendWeight, worn) << "filed within the second after the advert";
+    coretest::StepSeconds(*s.rt, 0.3);
+    EXPECT_GT(s.filing->blendWeight, worn) << "the held finger files again after the second";
 }

@@ -21,6 +21,7 @@
 #include "game/scene/GameplayScene.h"
 #include "support/CoreTestRuntime.h"
 #include "support/game/GameHarness.h"
+#include "support/ShotsDir.h"
 
 namespace {
 
@@ -137,10 +138,11 @@ TEST(HandSceneTest, NightTakesTheSameHueAtValueOneTenthAndShowsTheGlow) {
     EXPECT_FALSE(glow.activeSelf());
 }
 
-// Pictures of the hand room for looking at (only when NAILSALON_SCREENSHOT_DIR is set).
+// Pictures of the hand room for looking at (only when NAILSALON_SHOTS_DIR names a folder).
 TEST(HandScenePictures, FiveFingersWornCoverAndFilingNail) {
-    const char* dir = std::getenv("NAILSALON_SCREENSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "set NAILSALON_SCREENSHOT_DIR to write the pictures";
+    const auto shots = testsupport::ShotsDir("hand");
+    if (!shots) GTEST_SKIP() << "set " << testsupport::kShotsDirVariable << " to write the pictures";
+    const std::filesystem::path dir = *shots;
     GameHarness game({.render = true});
     game.Start();
     auto* control = game.FindComponent<PlayPhasesControl>(true);

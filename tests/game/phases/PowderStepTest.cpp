@@ -22,6 +22,7 @@
 #include "game/phases/PowderingState.h"
 #include "game/progress/Progress.h"
 #include "support/game/GameHarness.h"
+#include "support/ShotsDir.h"
 
 namespace {
 
@@ -66,10 +67,10 @@ protected:
     }
 
     void Shot(const char* name) {
-        const char* dir = std::getenv("NAILSALON_SCREENSHOT_DIR");
+        const auto dir = testsupport::ShotsDir("powder");
         if (!dir) return;
         game->Step();
-        EXPECT_TRUE(game->Screenshot(std::filesystem::path(dir) / name));
+        EXPECT_TRUE(game->Screenshot(*dir / name));
     }
 
     std::unique_ptr<GameHarness> game;
@@ -109,7 +110,7 @@ TEST_F(PowderStepTest, TheFirstLevelDipsTheRequestedShapeAndPowderWithoutAChoice
 }
 
 TEST_F(PowderStepTest, TheFirstSecondOfDraggingMovesTheBrushButLeavesTheBlobAndThenShapingRunsToTheEnd) {
-    Begin(std::getenv("NAILSALON_SCREENSHOT_DIR") != nullptr);
+    Begin(testsupport::ShotsDir().has_value());
     game->Wait(1.5);
     Shot("powder_dipping.png");
     game->Wait(2.3);
@@ -159,7 +160,7 @@ TEST_F(PowderStepTest, TheFirstSecondOfDraggingMovesTheBrushButLeavesTheBlobAndT
 }
 
 TEST_F(PowderStepTest, TheBlobPlayerFinishesEveryShape) {
-    Begin(std::getenv("NAILSALON_SCREENSHOT_DIR") != nullptr);
+    Begin(testsupport::ShotsDir().has_value());
     game->Wait(3.8);  // the first level's own dip
     for (int s = 0; s < EnumCount<NailShape>(); ++s) {
         const auto shape = static_cast<NailShape>(s);

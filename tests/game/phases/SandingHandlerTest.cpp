@@ -69,7 +69,7 @@ TEST(Sanding, TheNailIsCleanOnTheFirstChipThatTakesTheBarPastNinetySevenAndAHalf
         EXPECT_FLOAT_EQ(s.bar->fillAmount, static_cast<float>(c.chipsToClean) / static_cast<float>(c.pieces));
         s.Touch(c.chipsToClean - 1);
         EXPECT_TRUE(s.handler->SANDING_DONE);
-        EXPECT_GT(s.bar->fillAmount, SandingHandler::kDoneFill);
+        EXPECT_GT(s.bar->fillAmount, 0.975f);
     }
 }
 

@@ -32,9 +32,19 @@ TEST(ProgressController, TurnIsAboutTheWorldAxisNotTheImagesOwn) {
     ExpectNear(turned * glm::vec3(1, 0, 0), glm::vec3(0, -1, 0));
 }
 
-TEST(ProgressController, WithoutAnImageNothingHappens) {
-    auto rt = coretest::MakeRuntime();
-    rt->scene().CreateObject("spinner").AddComponent<ProgressController>();
-    rt->Step();
-    rt->Step();
+TEST(ProgressController, WithoutAnImageNothingTurnsAndAnImageGivenLaterTurnsFromThen) {
+    auto rt = coretest::MakeRuntime({.frameTime = 0.1});
+    auto& holder = rt->scene().CreateObject("spinner");
+    auto& spinner = holder.AddComponent<ProgressController>();
+    auto& image = rt->scene().CreateObject("img_spinner");
+    for (int i = 0; i < 5; ++i) rt->Step();
+    // The spinner's own object and the unset image stand still.
+    ExpectNear(holder.transform().rotation() * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
+    ExpectNear(image.transform().rotation() * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
+    // Given the image, it turns only for the time since: 0.3 s at 100 degrees a second is 30.
+    spinner.progressImageTransform = &image.transform();
+    spinner.animationSpeed = 100.0f;
+    for (int i = 0; i < 3; ++i) rt->Step();
+    ExpectNear(image.transform().rotation() * glm::vec3(1, 0, 0), glm::vec3(0.8660254f, -0.5f, 0));
+    ExpectNear(holder.transform().rotation() * glm::vec3(1, 0, 0), glm::vec3(1, 0, 0));
 }

@@ -60,7 +60,7 @@ TEST_F(RewardRulesTest, UnlockBarRunsInStepsOfTwoPercentAndEndsPastTheTarget) {
 
 TEST_F(RewardRulesTest, EveryPrizeLandsUnderThePointerWhateverTheTurns) {
     const int32_t coins[] = {300, 150, 300, 500, 150, 500};
-    for (int item = 0; item < RewardRules::kSegmentCount; ++item)
+    for (int item = 0; item < 6; ++item)
         for (int turns = 2; turns <= 4; ++turns) {
             SCOPED_TRACE(testing::Message() << "segment " << item << ", " << turns << " turns");
             const auto d = RewardRules::TurnFor(item, turns);
@@ -79,11 +79,11 @@ TEST_F(RewardRulesTest, TheFirstSpinEverNeverLandsOnTheStickerAndLaterSpinsCan) 
     std::set<int> firsts, laters, turns;
     for (uint64_t seed = 1; seed <= 300; ++seed) {
         engine::Random::Seed(seed);
-        engine::PlayerPrefs::DeleteKey(RewardRules::kFirstSpinKey);
+        engine::PlayerPrefs::DeleteKey("FIRSTSPIN");
         const auto first = RewardRules::DrawSpin();
         firsts.insert(first.itemNumber);
         turns.insert(first.randomTime);
-        EXPECT_EQ(engine::PlayerPrefs::GetInt(RewardRules::kFirstSpinKey), 1);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("FIRSTSPIN"), 1);
         laters.insert(RewardRules::DrawSpin().itemNumber);
     }
     EXPECT_EQ(firsts, (std::set<int>{0, 1, 2, 3, 4}));
@@ -101,16 +101,16 @@ TEST_F(RewardRulesTest, TheWheelFirstComesAtLevelTwoThenAfterEveryThirdScoringSc
     EXPECT_EQ(shownAt, (std::vector<int32_t>{2, 5, 8, 11, 14}));
 
     // VIP rewards do not count.
-    engine::PlayerPrefs::SetInt(RewardRules::kTimeSinceLastSpinKey, 2);
+    engine::PlayerPrefs::SetInt("TimeSinceLastSpin", 2);
     RewardRules::CountScoringForSpinWheel(true, 7);
     EXPECT_FALSE(RewardRules::DecideSpinWheel(7));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(RewardRules::kTimeSinceLastSpinKey), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TimeSinceLastSpin"), 2);
 }
 
 TEST_F(RewardRulesTest, NoWheelBeforeItsFirstShowingHoweverOftenScoringCame) {
     for (int i = 0; i < 10; ++i) RewardRules::CountScoringForSpinWheel(false, 40);
     EXPECT_FALSE(RewardRules::DecideSpinWheel(40));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(RewardRules::kTimeSinceLastSpinKey), 0);  // the count is spent all the same
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("TimeSinceLastSpin"), 0);  // the count is spent all the same
     EXPECT_TRUE(RewardRules::DecideSpinWheel(2));  // later cycles show it at level 2 as well
 }
 

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/render/Bitmap.h"
@@ -14,6 +18,7 @@
 #include "game/progress/Progress.h"
 #include "game/rewards/ImagePreview.h"
 #include "game/rewards/SpinWheelUi.h"
+#include "game/services/AnalyticsSink.h"
 #include "game/services/EmbeddedSdk.h"
 #include "game/services/VeskManager.h"
 #include "scenario/RewardTestKit.h"
@@ -212,7 +217,8 @@ TEST(RewardScreens, TheWheelLandsTheDrawnPrizeUnderThePointerAndPaysIt) {
         EXPECT_EQ(Progress::Instance().Currency(), before);
         EXPECT_TRUE(item == 3 || item == 5);
     } else {
-        EXPECT_EQ(Progress::Instance().Currency(), before + RewardRules::SegmentCoins(item));
+        const int32_t coins[] = {300, 150, 300, 500, 150, 500};  // the wheel's segments in order
+        EXPECT_EQ(Progress::Instance().Currency(), before + coins[item]);
     }
     // No rating prompt at this level.
     EXPECT_TRUE(VeskManager::Instance().embedded()->Notices().empty());
@@ -279,4 +285,112 @@ TEST(RewardScreens, ASnapshotFolderThatCannotBeWrittenIsToldAndTheFlowGoesOn) {
     ASSERT_TRUE(TapWhenShown(game, At("CelebrationUi", "btn_next")));
     game.Step(3);
     EXPECT_EQ(Shown(game), "ScoringUi");
+}
+
+namespace {
+// The rewarded-video events sent for one placement, in order.
+std::vector<AnalyticsRecord> VideoEventsAt(const std::string& location) {
+    std::vector<AnalyticsRecord> out;
+    for (const AnalyticsRecord& r : AnalyticsSink::Instance().Events()) {
+        if (r.event.rfind("rv", 0) != 0) continue;
+        const AnalyticsValue* at = r.params.Find("location");
+        if (at && *at == AnalyticsValue(location)) out.push_back(r);
+    }
+    return out;
+}
+// An offer's events as the backend receives them: what is offered, where, and then whether a
+// video is ready (offer shown, offer pressed) or how much was paid (video watched).
+AnalyticsParams Offer(int64_t lastMission, const char* type, const char* name, const char* location) {
+    return {{"lastMissionID", lastMission}, {"awardType", type}, {"awardName", name}, {"location", location}, {"adReady", 1}};
+}
+AnalyticsParams Paid(int64_t lastMission, const char* type, const char* name, const char* location, int64_t amount) {
+    return {{"lastMissionID", lastMission}, {"awardType", type}, {"awardName", name}, {"location", location}, {"amount", amount}};
+}
+}  // namespace
+
+// Each reward screen's video offer names what it grants: the award type and name, the placement
+// and the mission just played (the overall level before the record moved on) in each of its
+// three events, in the backend's order.
+TEST(RewardScreens, EachScreensVideoEventsNameItsAwardAndPlacement) {
+    struct Case {
+        const char* screen;
+        std::string record;
+        std::map<std::string, int> ints;
+        std::function<void(GameHarness&)> watch;  // from the level's end to the offer's video watched
+        const char* location;
+        std::vector<std::pair<std::string, AnalyticsParams>> events;
+    };
+    auto tapWatch = [](GameHarness& game, const std::string& path) {
+        ASSERT_TRUE(game.WaitUntil([&] { return ButtonAt(game, path) && ButtonAt(game, path)->interactable; }, 20.0)) << path;
+        game.Step();
+        ASSERT_TRUE(game.TapUi(path));
+        game.Wait(0.5);
+    };
+    auto pastScoring = [](GameHarness& game) {
+        ToScoringOffer(game);
+        ASSERT_TRUE(game.TapUi(At("ScoringUi", "btn_skip")));
+    };
+    const Case cases[] = {
+        {"scoring", kLevelTen, {},
+         [&](GameHarness& g) {
+             ToScoringOffer(g);
+             tapWatch(g, At("ScoringUi", "card/normalPanel/btn_watchAd"));
+         },
+         "doubleCoins",
+         {{"rvImpression", Offer(10, "coins", "coins", "doubleCoins")},
+          {"rvClicked", Offer(10, "coins", "coins", "doubleCoins")},
+          {"rvWatched", Paid(10, "coins", "coins", "doubleCoins", 220)}}},  // 2 x (55 + 5 x 11)
+        {"VIP scoring", R"({"currentLevel":10,"currency":0,"isVipLevel":true,"currentVipLevel":1})", {},
+         [&](GameHarness& g) {
+             rewardtest::FinishLevelSteps(g);
+             ASSERT_TRUE(TapWhenShown(g, At("CelebrationUi", "btn_next")));
+             tapWatch(g, At("ScoringUi", "card/vipPanel/btn_VipWatchAd"));
+         },
+         "doubleCoins",
+         {{"rvImpression", Offer(9, "coins", "coins", "doubleCoins")},
+          {"rvClicked", Offer(9, "coins", "coins", "doubleCoins")},
+          {"rvWatched", Paid(9, "coins", "coins", "doubleCoins", 1000)}}},  // 5 x (85 x 1 + 115)
+        {"tool unlock", R"({"currentLevel":9,"currency":0})", {},
+         [&](GameHarness& g) {
+             pastScoring(g);
+             ASSERT_TRUE(g.WaitUntil([&] { return Shown(g) == "ToolUnlockUi"; }, 10.0));
+             tapWatch(g, At("ToolUnlockUi", "btn_watchAd"));
+         },
+         "endOfDayJarClaim",
+         {{"rvImpression", Offer(9, "filerClaim", "FilingD", "endOfDayJarClaim")},
+          {"rvClicked", Offer(9, "filerClaim", "FilingD", "endOfDayJarClaim")},
+          {"rvWatched", Paid(9, "filerClaim", "FilingD", "endOfDayJarClaim", 1)}}},
+        {"tip jar", R"({"currentLevel":3,"currency":0})", {},
+         [&](GameHarness& g) {
+             pastScoring(g);
+             ASSERT_TRUE(g.WaitUntil([&] { return Shown(g) == "TipJarUi"; }, 10.0));
+             tapWatch(g, At("TipJarUi", "btn_watchAd"));
+         },
+         "endOfDayJarClaim",
+         {{"rvImpression", Offer(3, "coins", "coins", "endOfDayJarClaim")},
+          {"rvClicked", Offer(3, "coins", "coins", "endOfDayJarClaim")},
+          {"rvWatched", Paid(3, "coins", "coins", "endOfDayJarClaim", 300)}}},
+        {"spin wheel", R"({"currentLevel":7,"currency":0})", {{"TimeSinceLastSpin", 2}, {"SpinFirstShown", 1}, {"FIRSTSPIN", 1}},
+         [&](GameHarness& g) {
+             pastScoring(g);
+             ASSERT_TRUE(TapWhenShown(g, At("SpinWheelUi", "spinWheel_panle/firstSpin_btn")));
+             tapWatch(g, At("SpinWheelUi", "rewardPopUp_panle/spinAgain_btn"));
+         },
+         "DoubleSpinWheel",
+         {{"rvImpression", Offer(7, "DoubleSpinWheel", "DoubleSpinWheel", "DoubleSpinWheel")},
+          {"rvClicked", Offer(7, "DoubleSpinWheel", "wheelSpinAgain", "DoubleSpinWheel")},
+          {"rvWatched", Paid(7, "DoubleSpinWheel", "wheelSpinAgain", "DoubleSpinWheel", 1)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        GameHarness game(Record(c.record, {"ads=instant"}, c.ints));
+        game.Start();
+        c.watch(game);
+        const std::vector<AnalyticsRecord> sent = VideoEventsAt(c.location);
+        ASSERT_GE(sent.size(), c.events.size());
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            EXPECT_EQ(sent[i].event, c.events[i].first);
+            EXPECT_EQ(sent[i].params.ToJson(), c.events[i].second.ToJson()) << c.events[i].first;
+        }
+    }
 }

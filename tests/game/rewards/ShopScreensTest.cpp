@@ -56,6 +56,9 @@ TEST(MiniShop, BuyingClaimsAndEquipsTheToolAndTooFewCoinsLeftLockTheCoinButtons)
     const int32_t filerRow = shop->indexOfNextFilerToUnlock;
     ASSERT_NE(filerRow, -1);
     const int filerId = Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(filerRow)].first.Id();
+    // The shop's pick is drawn among the files still locked at level 20: E to H, ids 5 to 8.
+    EXPECT_GE(filerId, 5);
+    EXPECT_LE(filerId, 8);
     ASSERT_TRUE(game.TapUi(At("MiniShopUi", Slot(0, "coins_button"))));
     game.Step();
     Progress& p = Progress::Instance();
@@ -103,10 +106,11 @@ TEST(StorePopup, AVideoClaimsTheStickerAloneAndAFamilyWithNothingLeftIsDisabled)
     // From level 50 every machine is unlocked; stickers are not.
     GameHarness game({.storedProgress = R"({"currentLevel":50,"currency":80,"stickerLevel":1})"});
     game.Start();
-    StorePopupUi* popup = Open<StorePopupUi>(game, "StorePopupUi");
+    Open<StorePopupUi>(game, "StorePopupUi");
     EXPECT_TRUE(Visible(game, At("StorePopupUi", Slot(2, "claimed_button"))));
     EXPECT_FALSE(game.Find(At("StorePopupUi", Slot(2, "claimed_button")))->GetComponent<engine::Button>()->interactable);
-    const int stickerId = Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(popup->indexOfNextStickerToUnlock)].first.Id();
+    const int stickerId = 8;  // the first sticker still locked in table order: H, unlocked at level 54
+    EXPECT_TRUE(Visible(game, At("StorePopupUi", Slot(1, "rv_button"))));
 
     ASSERT_TRUE(game.TapUi(At("StorePopupUi", Slot(1, "rv_button"))));
     game.Step();

@@ -1,5 +1,5 @@
 // The camera shots: which shot each operation turns off and on, what turning every play shot
-// off leaves alone, and the decoration events that pick a shot.
+// off leaves alone, the decoration events that pick a shot, and the game's camera following them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +10,11 @@
 #include "engine/camera/CameraRig.h"
 #include "engine/core/Core.h"
 #include "game/services/VeskManager.h"
+#include "game/flow/GameFlow.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/phases/PaintableController.h"
 #include "game/stage/CameraManager.h"
+#include "support/game/GameHarness.h"
 #include "support/CoreTestRuntime.h"
 
 namespace {
@@ -90,7 +94,7 @@ TEST_F(CameraManagerTest, ANailWithOneFilingSideNeverShowsTheSecondView) {
 
 TEST_F(CameraManagerTest, TheSalonShotsBlendOverOneSecond) {
     cm->CharacterSittingCam();
-    EXPECT_FLOAT_EQ(brain->DefaultBlend(), CameraManager::kSalonBlendTime);
+    EXPECT_FLOAT_EQ(brain->DefaultBlend(), 1.0f);
     brain->SetDefaultBlend(0.0f);
     cm->CharacterStandingCam();
     EXPECT_FLOAT_EQ(brain->DefaultBlend(), 1.0f);
@@ -137,4 +141,47 @@ TEST(BackgroundController, OnlyTheFirstControllerStaysAndItKeepsTheBannerHeight)
     EXPECT_FALSE(second);  // the second controller removed its own object
     VeskBanners::OnStatusChangeEvent().Raise(150);
     EXPECT_EQ(first.lastBannerHeight, 150);
+}
+
+// In the game as built, the camera follows the decoration steps by itself: each step's event,
+// raised as the step raises it, makes its shot the live one (or leaves the shot alone).
+TEST(CameraShots, TheGamesCameraFollowsThePaintingBlurAndMarbleSteps) {
+    GameHarness game({.storedProgress = R"({"currentLevel":5})"});
+    game.Start();
+    game.Flow()->_SwitchState(GameState::Play);
+    game.Wait(0.6);
+    auto* cm = game.FindComponent<CameraManager>(true);
+    ASSERT_NE(cm, nullptr);
+    auto* brain = cm->mainCamera->GetComponent<engine::CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    auto live = [&] {
+        game.Step(2);
+        engine::VirtualCamera* v = brain->ActiveVirtualCamera();
+        return v ? v->gameObject().name : std::string("none");
+    };
+    const std::string before = live();
+    ASSERT_NE(before, "camPainting");
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string shot;  // "" leaves the live shot as it was
+    };
+    using Sub = MarblePaintingSubState;
+    const Case cases[] = {
+        {"painting starts", [] { PaintableController::RequestPaintingStart().Raise(); }, "camPainting"},
+        {"blurring starts", [] { PaintableController::RequestBluringStart().Raise(); }, "cam3"},
+        {"marble stirring starts", [] { MarblePaintingController::StepStarted.Raise(Sub::Stiring); }, ""},
+        {"marble dipping starts", [] { MarblePaintingController::StepStarted.Raise(Sub::Dipping); }, ""},
+        {"marble pouring starts", [] { MarblePaintingController::StepStarted.Raise(Sub::Pouring); }, "camMarblePainting"},
+        {"marble pouring ends", [] { MarblePaintingController::StepFinished.Raise(Sub::Pouring); }, ""},
+        {"marble stirring ends", [] { MarblePaintingController::StepFinished.Raise(Sub::Stiring); }, ""},
+        {"marble dipping ends", [] { MarblePaintingController::StepFinished.Raise(Sub::Dipping); }, "cam3"},
+        {"painting starts again", [] { PaintableController::RequestPaintingStart().Raise(); }, "camPainting"},
+    };
+    std::string shown = before;
+    for (const Case& c : cases) {
+        c.raise();
+        if (!c.shot.empty()) shown = c.shot;
+        EXPECT_EQ(live(), shown) << c.what;
+    }
 }

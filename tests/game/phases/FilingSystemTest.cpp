@@ -143,7 +143,7 @@ TEST(FilingSystem, ReleasingPausesTheWearAndTheTravelAndHoldingAgainGoesOn) {
 // back filing stops and is allowed again a second later; the report that an advert begins
 // changes nothing by itself.
 TEST(FilingSystem, AfterAnAdvertFilingWaitsOneSecondEvenWithTheFingerHeld) {
-    Step s(1);
+    FilingRoom s(1);
     coretest::StepSeconds(*s.rt, 1.1);
     s.Hold();
     coretest::StepSeconds(*s.rt, 0.2);

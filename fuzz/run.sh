@@ -15,19 +15,28 @@ jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
 cmake --build build/fuzz -j "$jobs"
 mkdir -p build/fuzz/finds
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-status=0
-for target in progress prefs localization script commandline; do
-  work=build/fuzz/corpus/$target
+# One target a core at a time: each is one single-threaded process.
+run_target() {
+  local target=$1 work=build/fuzz/corpus/$1
   mkdir -p "$work"
   cp -n fuzz/corpus/$target/* "$work"/ 2> /dev/null || true
-  echo "fuzz: $target for $seconds s"
   if ! build/fuzz/fuzz_$target -max_total_time="$seconds" -max_len=4096 -timeout=10 \
        -artifact_prefix=build/fuzz/finds/$target- -print_final_stats=1 "$work" > build/fuzz/$target.log 2>&1; then
     echo "fuzz: $target found a fault; see build/fuzz/$target.log and build/fuzz/finds/"
     tail -30 build/fuzz/$target.log
-    status=1
-  else
-    grep -E "stat::number_of_executed_units|cov:" build/fuzz/$target.log | tail -2 | tr '\n' ' '; echo
+    return 1
+  fi
+  echo "fuzz: $target for $seconds s: $(grep -E "stat::number_of_executed_units|cov:" build/fuzz/$target.log | tail -2 | tr '\n' ' ')"
+}
+status=0
+pids=()
+for target in progress prefs localization script commandline; do
+  run_target "$target" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
   fi
 done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit $status

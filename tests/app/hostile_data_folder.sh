@@ -13,11 +13,13 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 record='{"progress":"{\"currentLevel\":5,\"currency\":240}"}'
 fail() { echo "$1"; [ -f "$dir/err.txt" ] && tail -5 "$dir/err.txt"; exit 1; }
 level_of() { python3 -c "import json,sys; print(json.loads(json.load(open(sys.argv[1]))['progress'])['currentLevel'])" "$1"; }
-run() {  # run DATA [extra options...]: one autoplayed level at most, status in $rc
-  local data=$1; shift
+run() {  # run LIMIT DATA: one autoplayed level under a file-size limit (ulimit -f), status in $rc
+  local limit=$1 data=$2
   set +e
-  timeout 120 "$bin" --headless --no-render --autoplay --levels 1 --seed 4 --data-dir "$data" "$@" > /dev/null 2> "$dir/err.txt"
-  rc=$?
+  # Only the game runs under the limit; its messages go through a pipe to a file outside it.
+  ( ulimit -f "$limit"; exec timeout 120 "$bin" --headless --no-render --autoplay --levels 1 --seed 4 --data-dir "$data" ) \
+    2>&1 > /dev/null | cat > "$dir/err.txt"
+  rc=${PIPESTATUS[0]}
   set -e
 }
 
@@ -33,7 +35,7 @@ for case in tmp-folder fifo link; do
     fifo) mkfifo "$data/analytics.jsonl" ;;
     link) ln -s "$dir/outside.txt" "$data/analytics.jsonl" ;;
   esac
-  run "$data"
+  run unlimited "$data"
   [ "$rc" -eq 0 ] || fail "$case: exit status $rc"
   [ "$(level_of "$data/prefs.json")" -eq 6 ] || fail "$case: the level played was not saved"
   [ "$(cat "$dir/outside.txt")" = "the player's own" ] || fail "$case: a file outside the data folder was written"
@@ -45,11 +47,11 @@ done
 data="$dir/limit"
 mkdir -p "$data"
 echo "$record" > "$data/prefs.json"
-( ulimit -f 2; run "$data"; echo "$rc" > "$dir/rc" )
-rc=$(cat "$dir/rc")
+run 2 "$data"
 [ "$rc" -ne 153 ] || fail "limit: the game died of SIGXFSZ"
 [ "$rc" -eq 0 ] || fail "limit: exit status $rc"
 [ "$(level_of "$data/prefs.json")" -eq 6 ] || fail "limit: the level played was not saved"
+grep -q "AnalyticsSink:: Write failed" "$dir/err.txt" || fail "limit: the analytics never reached the limit"
 python3 - "$data/analytics.jsonl" << 'PY' || fail "limit: the analytics file holds a cut line"
 import json, sys
 text = open(sys.argv[1], encoding="utf-8").read()
@@ -63,8 +65,7 @@ PY
 data="$dir/tiny"
 mkdir -p "$data"
 echo "$record" > "$data/prefs.json"
-( ulimit -f 0; run "$data"; echo "$rc" > "$dir/rc" )
-rc=$(cat "$dir/rc")
+run 0 "$data"
 [ "$rc" -eq 1 ] || fail "tiny: exit status $rc, expected 1 (unsaved)"
 grep -q "could not be saved" "$dir/err.txt" || fail "tiny: the end did not say the progress is unsaved"
 [ "$(cat "$data/prefs.json")" = "$record" ] || fail "tiny: the save found at the start was changed"

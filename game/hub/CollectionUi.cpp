@@ -178,7 +178,10 @@ void CollectionUi::TakeFinishedDecodes() {
             ++it;
             continue;
         }
-        engine::Bitmap picture = it->second.get();
+        ThumbnailResult result = it->second.get();
+        if (result.picture.empty())
+            DebugLogger::Log("CollectionUi", "thumbnail refused (" + result.why + ")", "name", it->first);
+        engine::Bitmap& picture = result.picture;
         // The texture is made here: the GL belongs to the main thread.
         std::shared_ptr<engine::Sprite> sprite =
             picture.empty() ? nullptr : engine::Sprite::FromBitmap(picture, {.pixelsPerUnit = 1.0f});
@@ -234,7 +237,9 @@ void CollectionUi::LoadVisibleThumbnails() {
                 constexpr auto kPolicy = std::launch::async;
 #endif
                 mDecoding.emplace(mSnapNames[i], std::async(kPolicy, [folder = SnapshotFolderInUse(), name = mSnapNames[i]] {
-                                      return SnapshotGallery::LoadThumbnail(folder, name, kThumbnailSide);
+                                      ThumbnailResult r;
+                                      r.picture = SnapshotGallery::LoadThumbnail(folder, name, kThumbnailSide, &r.why);
+                                      return r;
                                   }));
             }
             continue;

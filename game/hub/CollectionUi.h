@@ -122,5 +122,9 @@ private:
     // Decoded thumbnails by name, most recently used first (none: the picture cannot be read).
     std::list<std::pair<std::string, std::shared_ptr<engine::Sprite>>> mCache;
     // Thumbnails being decoded on worker threads, by name.
-    std::map<std::string, std::future<engine::Bitmap>> mDecoding;
+    struct ThumbnailResult {
+        engine::Bitmap picture;
+        std::string why;  // when there is none
+    };
+    std::map<std::string, std::future<ThumbnailResult>> mDecoding;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/PngScaled.h"
 #include "game/services/DebugLogger.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +121,15 @@ bool DecodesAsItsName(FILE* f, const std::string& name, std::string& why) {
         why = claimsPng || claimsJpeg ? "not the kind of picture its name says" : "not named as a PNG or JPEG picture";
         return false;
     }
+    if (png) {
+        // Row by row, every row of it: the picture is never held whole.
+        engine::Bitmap unused;
+        std::string reason;
+        const bool ok = engine::DecodePngScaled(f, 1, kMaxPixels, unused, reason);
+        std::fseek(f, 0, SEEK_SET);
+        if (!ok) why = "the picture does not decode (" + reason + ")";
+        return ok;
+    }
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load_from_file(f, &w, &h, &n, 0);
     std::fseek(f, 0, SEEK_SET);
@@ -221,27 +231,31 @@ std::vector<Entry> List(const fs::path& folder) {
     return out;
 }
 
-engine::Bitmap LoadThumbnail(const fs::path& folder, const std::string& name, int maxSide) {
+engine::Bitmap LoadThumbnail(const fs::path& folder, const std::string& name, int maxSide, std::string* whyNot) {
     std::string why;
+    auto refuse = [&](const std::string& reason) {
+        if (whyNot) *whyNot = reason;
+        return engine::Bitmap{};
+    };
     std::optional<fs::path> path = Resolve(folder, name, why);
     File f = path ? OpenSnapshot(*path, why) : nullptr;
-    if (!f) {
-        DebugLogger::Log(kClass, "LoadThumbnail -> refused (" + why + ")", "name", name);
-        return {};
-    }
+    if (!f) return refuse(why);
     int w = 0, h = 0, n = 0;
     // The size from the header first: nothing is decoded for a picture beyond the bounds.
-    if (!stbi_info_from_file(f.get(), &w, &h, &n) || CheckSize(w, h)) {
-        DebugLogger::Log(kClass, "LoadThumbnail -> refused (" + CheckSize(w, h).value_or("bad header") + ")", "name", name);
-        return {};
+    if (!stbi_info_from_file(f.get(), &w, &h, &n)) return refuse("not a readable picture");
+    if (auto tooBig = CheckSize(w, h)) return refuse(*tooBig);
+    std::fseek(f.get(), 0, SEEK_SET);
+    // A PNG (what the game writes) is read row by row into the thumbnail: the whole picture is
+    // never held. Other pictures (JPEG) are decoded whole, within the bounds above.
+    if (int pw = 0, ph = 0; engine::PngSize(f.get(), pw, ph)) {
+        engine::Bitmap out;
+        if (!engine::DecodePngScaled(f.get(), maxSide, kMaxPixels, out, why)) return refuse("cannot decode (" + why + ")");
+        return out;
     }
     stbi_uc* data = stbi_load_from_file(f.get(), &w, &h, &n, 4);
     if (!data || w <= 0 || h <= 0) {
-        DebugLogger::Log(kClass, std::string("LoadThumbnail -> cannot decode (") +
-                                     (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")",
-                         "name", name);
         if (data) stbi_image_free(data);
-        return {};
+        return refuse(std::string("cannot decode (") + (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
     }
     // Box filter down to the thumbnail size; rows come out bottom first.
     const int longSide = std::max(w, h);

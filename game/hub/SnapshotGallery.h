@@ -53,15 +53,17 @@ struct Entry {
     int width = 0, height = 0;  // picture size from its header
 };
 // The snapshots of `folder` in listing order: regular files (or links that stay inside the
-// folder) whose names contain "snap" and whose header reads as a PNG or JPEG picture. A missing
-// or empty folder gives none; each file left out for being unreadable is logged.
+// folder) whose names contain "snap" and whose header reads as a PNG or JPEG picture within the
+// size bounds. A missing or empty folder gives none; each file left out is logged.
 std::vector<Entry> List(const std::filesystem::path& folder);
 
 // The picture `name` of `folder` decoded and scaled down so that neither side exceeds
-// `maxSide` pixels (bottom row first); empty (and a log line) when it cannot be read or its
-// header gives a size beyond the bounds (checked before anything is decoded). Safe on any
-// thread: it touches nothing but the file.
-engine::Bitmap LoadThumbnail(const std::filesystem::path& folder, const std::string& name, int maxSide);
+// `maxSide` pixels (bottom row first); empty, with the reason in `whyNot`, when it cannot be
+// read or its header gives a size beyond the bounds (checked before anything is decoded). A PNG
+// is read row by row straight into the thumbnail, never held whole. Safe on any thread: it
+// touches nothing but the file, and logs nothing.
+engine::Bitmap LoadThumbnail(const std::filesystem::path& folder, const std::string& name, int maxSide,
+                             std::string* whyNot = nullptr);
 
 // What a copy to the gallery did.
 struct SaveResult {

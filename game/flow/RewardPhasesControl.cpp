@@ -89,6 +89,7 @@ void RewardPhasesControl::OnExit() {
     mRunning = false;
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
     if (mRewardUi) mRewardUi->SetActive(false);
+    if (mScoringUi) mScoringUi->ShowEverythingHeld();
 }
 
 void RewardPhasesControl::BeginPhase() {
@@ -110,6 +111,7 @@ void RewardPhasesControl::_OnPhaseComplete() {
     mRunning = false;
     if (mRewardUi) mRewardUi->SetActive(false);
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
+    if (mScoringUi) mScoringUi->ShowEverythingHeld();
     ++completedCount;
     DebugLogger::Log(kClass, "OnRewardsComplete");
     OnRewardsComplete.Raise();

@@ -98,6 +98,12 @@ void ScoringUi::OnLevelPaid(const RewardRules::ScoringResult& pay) {
     mHeld += pay.winAmount;
 }
 
+void ScoringUi::ShowEverythingHeld() {
+    if (mHeld > 0) Progress::Instance().ShowHeldCoins(mHeld);
+    mHeld = 0;
+    mLevelPay.reset();
+}
+
 engine::Routine ScoringUi::ScoringRoutine() {
     Progress& p = Progress::Instance();
     // Opened without a level's end before it (a test, a tool): the pay is made now.

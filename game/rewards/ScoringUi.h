@@ -85,6 +85,9 @@ public:
     // The level's pay was put into the record (when the level ended): the screen shows it
     // when it opens, and the counter leaves it out until its coins have flown in.
     void OnLevelPaid(const RewardRules::ScoringResult& pay);
+    // The reward phases are over: whatever this screen still held back is shown (a pay whose
+    // screen never opened, when the phases were left early).
+    void ShowEverythingHeld();
     // Starts a coin flight of `amount` coins, already paid and held back from the counter; the
     // counter shows them when the last pair has left.
     void SpawnCoins(int32_t amount);

@@ -25,7 +25,7 @@ import json, os, random, re, subprocess, sys, time
 folder, kills, game = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 analytics = os.path.join(folder, "analytics.jsonl")
 state = {"overall": 0}
-in_rewards = 0  # kills that found a finished level whose rewards were under way
+in_rewards = 0  # kills that came between a level's end and the next level's start
 
 
 def fail(kill, msg):
@@ -159,5 +159,5 @@ for kill in range(1, kills + 1):
     run_and_kill(kill)
     check(kill)
 print(f"killloop: {kills} kills, the record always loaded and never went back, every finished level's pay arrived "
-      f"({in_rewards} kills inside a level's rewards; last overall level {state['overall']})")
+      f"({in_rewards} kills between a level's end and the next level; last overall level {state['overall']})")
 EOF

@@ -17,7 +17,8 @@ struct AudioClip : std::enable_shared_from_this<AudioClip> {
     int channels = 2;              // 1 mono, 2 stereo (interleaved)
     std::vector<int16_t> samples;  // interleaved PCM
     // This clip already converted to the mixer's form (ConvertedTo), made ahead of time off the
-    // main thread; the device uses it instead of converting at the first play. May stay empty.
+    // main thread; the device uses it instead of converting at the first play. May stay empty;
+    // never the clip itself (a clip holding itself is never freed).
     std::shared_ptr<const AudioClip> prepared;
 
     // Number of frames (samples per channel).

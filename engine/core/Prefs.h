@@ -1,11 +1,17 @@
 // The key-value preference store: integer and string keys in one JSON file in the data folder.
-// Changes are kept in memory and written by atomic replace (temp file, flush, rename) when
-// FlushIfDirty runs: the frame loop calls it once per frame and at exit, so a process killed
-// at any moment leaves the last or the previous complete file. Not for large data.
+// Changes are kept in memory and written by atomic replace when FlushIfDirty runs: the frame
+// loop calls it once per frame and at exit, so a process killed at any moment leaves the last or
+// the previous complete file. A write goes to a fresh temporary name beside the file (whatever
+// else sits there, a stale file, a folder, a link, is never used), is synced, renamed over the
+// file, and the folder is synced after it; every sync's result is checked. A write that fails
+// (a full disk, a file-size limit) keeps the changes waiting and is tried again at the next
+// flush; the failure and the recovery are each said once on stderr. Not for large data.
 // Nothing the player had is dropped without a copy: a file that cannot be read (unopenable, a
 // pipe or device, over 16 MB) is left alone and the run goes on in memory; values the store
-// cannot use (not a 32-bit integer nor a text) or bytes that are not UTF-8 get the file copied
-// aside before the store goes on with what it could read. Each case is reported on stderr.
+// cannot use (not a 32-bit integer nor a text, however deeply nested) or bytes that are not
+// UTF-8 get the file copied aside before the store goes on with what it could read. Each case is
+// reported on stderr. Temporary files left by a run that was killed while writing are removed
+// when the store is opened.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +43,13 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes the file now if anything changed since the last write. Returns false when a write failed.
+    // Writes the file now if anything changed since the last write. Returns false when the
+    // changes could not be written (they stay waiting for the next flush).
     bool FlushIfDirty();
+    // True when everything set so far is in the file (always for an in-memory store).
+    bool Saved() const { return !mDirty || mFile.empty(); }
+    // True while the last write failed and none has succeeded since.
+    bool Failing() const { return mFailing; }
     // True when changes wait to be written.
     bool Dirty() const { return mDirty; }
     // Number of file writes done so far (for benchmarks and tests).
@@ -49,9 +60,12 @@ public:
     const std::optional<std::filesystem::path>& MovedAsideTo() const { return mMovedAside; }
     // Where the file as read was copied because some of it could not be used, if it was.
     const std::optional<std::filesystem::path>& KeptCopy() const { return mKeptCopy; }
-    // False once writing failed or the file found at load could not be read (then the store
-    // carries on in memory, leaves the file alone and says so once).
+    // False when the file found at load could not be read: then the store carries on in memory,
+    // leaves the file alone and says so once.
     bool Writable() const { return mWritable; }
+    // The write(2) the store writes its file with; tests put a failing one in to play a full disk.
+    using WriteFunction = long (*)(int fd, const void* data, unsigned long size);
+    void UseWriteFunction(WriteFunction write) { mWrite = write; }
     // Largest file the store reads; a bigger one is left alone.
     static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
@@ -62,7 +76,8 @@ private:
     void Load();
     void LeaveAlone(const std::string& why);
     bool KeepCopy(const std::string& text, const std::string& why);
-    bool WriteFile();
+    bool WriteFile(std::string& why);
+    void RemoveStaleTemporaries();
 
     using Value = std::variant<int, std::string>;
     std::map<std::string, Value> mValues;
@@ -71,7 +86,10 @@ private:
     std::optional<std::filesystem::path> mKeptCopy;
     bool mDirty = false;
     bool mWritable = true;
+    bool mFailing = false;
     int mWriteCount = 0;
+    unsigned mTempCounter = 0;
+    WriteFunction mWrite = nullptr;
 };
 
 // Class-wide access to the current store, named as the game calls it.

@@ -293,6 +293,10 @@ int Runtime::Run() {
     if (mQuitSignal)
         Log::Error("Runtime: ended by signal " + std::to_string(mQuitSignal) + " (" + strsignal(mQuitSignal) + ")" +
                    (saved ? "; progress saved" : "; progress could not be saved"));
+    else if (!saved)
+        Log::Error("Runtime: the run ends with progress that could not be saved to " + mPrefs->File().string());
+    // Whoever started the run can tell from the status alone whether the last state is on disk.
+    if (!saved && mExitCode == 0) mExitCode = 1;
     return mExitCode;
 }
 

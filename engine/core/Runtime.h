@@ -89,8 +89,9 @@ public:
 
     // Runs one frame. Returns false once the run should end (quit asked or a limit reached).
     bool Step();
-    // Runs frames until the end; returns the process exit code (0; 1 when a screenshot failed;
-    // 128 + the signal number when SIGINT or SIGTERM ended a headless run).
+    // Runs frames until the end; returns the process exit code (0; 1 when a screenshot failed or
+    // the last state could not be saved; 128 + the signal number when SIGINT or SIGTERM ended a
+    // headless run).
     int Run();
 
     Scene& scene() { return *mScene; }

@@ -16,9 +16,32 @@ namespace engine {
 namespace {
 
 // SIGINT and SIGTERM of a headless run: the handler only notes the signal; the next frame's poll
-// turns it into a quit, so the run ends the way a closed window ends it (save written).
+// turns it into a quit, so the run ends the way a closed window ends it (save written). A signal
+// that nothing would act on, because the frame loop has not polled yet (start-up) or has not
+// come back to poll since an earlier signal, ends the process at once as the signal's default
+// does: a signal always ends the run, and before the first frame nothing is unsaved.
 volatile std::sig_atomic_t gQuitSignal = 0;
-extern "C" void NoteQuitSignal(int signo) { gQuitSignal = signo; }
+volatile std::sig_atomic_t gLoopPolling = 0;
+extern "C" void NoteQuitSignal(int signo) {
+    if (!gLoopPolling || gQuitSignal) {
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(signo, &dfl, nullptr);
+        raise(signo);  // delivered when this handler returns
+        return;
+    }
+    gQuitSignal = signo;
+}
+
+// A write past the file-size limit (ulimit -f) is a write error like a full disk, reported by the
+// call that made it, not a signal that ends the game.
+void IgnoreFileSizeSignal() {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 void InstallQuitSignals() {
     struct sigaction sa;
@@ -218,6 +241,7 @@ public:
         if (mContext && mFinishOnPresent) glFinish();
     }
     void Poll(PlatformEvents& out) override {
+        gLoopPolling = 1;
         if (int signo = gQuitSignal) {
             out.quit = true;
             out.quitSignal = signo;
@@ -246,6 +270,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> CreatePlatform(const RunConfig& config, std::string* why) {
+    IgnoreFileSizeSignal();
     if (config.headless) return std::make_unique<HeadlessPlatform>(config);
     auto p = std::make_unique<DesktopPlatform>();
     std::string reason;

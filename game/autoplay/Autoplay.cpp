@@ -150,6 +150,7 @@ void AutoplayDriver::WatchLevel() {
         mLevelNumber = p.CurrentLevel();
         mOverallLevel = p.OverallLevel();
         mCoinsAtStart = p.Currency();
+        mNotes.clear();
         mStars = 0;
         mPhases = 0;
         if (mSubscriptions.Size() == 0)
@@ -167,9 +168,12 @@ void AutoplayDriver::WatchLevel() {
                       "autoplay: level %d (overall %d): %d phases, %d stars, %+d coins (%d in all), %.1f game seconds",
                       mLevelNumber, mOverallLevel, mPhases, mStars, p.Currency() - mCoinsAtStart, p.Currency(),
                       rt->time() - mLevelStart);
-        std::printf("%s\n", line);
+        std::string text = line;
+        for (const std::string& note : mNotes) text += "; " + note;
+        mNotes.clear();
+        std::printf("%s\n", text.c_str());
         std::fflush(stdout);
-        LevelFinished.Raise(line);
+        LevelFinished.Raise(text);
         if (levelsToPlay > 0 && mLevelsFinished >= levelsToPlay) rt->RequestQuit();
     }
 }
@@ -183,6 +187,7 @@ void AutoplayDriver::PlayStep() {
             return;
         }
         AutoplayContext context{rt->scene(), mRandom, rt->time()};
+        context.notes = &mNotes;
         for (auto& player : mPlayers) {
             if (auto g = player->Next(context); g && !g->steps.empty()) {
                 mGesture = std::move(g);

@@ -57,6 +57,11 @@ struct AutoplayContext {
     bool Chance(double p);
     // A whole number in [lo, hi].
     int Range(int lo, int hi);
+    // Adds a remark to the line printed at the end of the level (what a player had to do instead).
+    void Note(std::string text) {
+        if (notes) notes->push_back(std::move(text));
+    }
+    std::vector<std::string>* notes = nullptr;
 };
 
 // A player of one step or screen.
@@ -110,6 +115,7 @@ private:
 
     std::vector<std::unique_ptr<AutoplayPlayer>> mPlayers;
     std::mt19937 mRandom;
+    std::vector<std::string> mNotes;  // remarks of the level under way, for its line
     std::optional<Gesture> mGesture;
     size_t mStep = 0;
     int mWaitLeft = 0;

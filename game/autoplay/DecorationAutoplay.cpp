@@ -1,5 +1,7 @@
 #include "game/autoplay/DecorationAutoplay.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
@@ -12,6 +14,7 @@
 #include "game/nailart/StencilPeelView.h"
 #include "game/phases/InputManager.h"
 #include "game/nailart/StencilStepHandler.h"
+#include "game/services/VeskManager.h"
 
 namespace {
 // The visible, clickable entries under a container.
@@ -74,8 +77,13 @@ std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
     if (!AutoplayView::Visible(scene, "DesignPanel")) {
         mPatternPicked = false;
         mStrokes = 0;
+        mForcedTaps = 0;
+        mForcedWaitSince = -1.0;
+        mForcedRefused = false;
         return std::nullopt;
     }
+    // A video on screen (a design offered for one): wait for it to end.
+    if (VeskManager::Instance().IsAdPlaying()) return std::nullopt;
 
     // Free painting: a colour now and then, strokes over the nail, then done; then blend.
     if (PanelOpen(scene, "DesignPanel/PaintColors")) {
@@ -128,14 +136,37 @@ std::optional<Gesture> DecorationAutoplay::Next(AutoplayContext& context) {
         for (engine::GameObject* d : {stencil, charms, painting, marble})
             if (Clickable(d)) open.push_back(d);
         if (open.empty()) return Gesture::Wait(5);
-        engine::GameObject* pick = open[static_cast<size_t>(context.Range(0, static_cast<int>(open.size()) - 1))];
         const std::pair<const char*, engine::GameObject*> named[] = {
             {"stencil", stencil}, {"charms", charms}, {"painting", painting}, {"marble", marble}};
-        for (const auto& [name, card] : named) {
-            if (design != name || !card) continue;
-            if (!Clickable(card)) return Gesture::Wait(5);  // its slot is still setting itself up
-            pick = card;
+        // The asked-for design: its card (none when not offered), and whether it can be had.
+        bool asked = false;
+        engine::GameObject* askedCard = nullptr;
+        for (const auto& [name, card] : named)
+            if (design == name) asked = true, askedCard = card;
+        engine::GameObject* forced = nullptr;
+        std::string refusal;
+        if (asked && !mForcedRefused) {
+            if (!askedCard || !Clickable(askedCard)) {
+                // Its slot may still be setting itself up; a card that stays locked is not on offer.
+                if (mForcedWaitSince < 0.0) mForcedWaitSince = context.time;
+                if (context.time - mForcedWaitSince < kCardWaitSeconds) return Gesture::Wait(5);
+                refusal = askedCard ? "its card stays locked" : "it is not offered at this level";
+            } else if (mForcedTaps > 0) {
+                refusal = "its video was declined";  // tapped, and the choice is still on screen
+            } else {
+                forced = askedCard;
+            }
         }
+        if (!refusal.empty()) {
+            mForcedRefused = true;
+            open.erase(std::remove(open.begin(), open.end(), askedCard), open.end());
+            if (open.empty()) return Gesture::Wait(5);
+        }
+        engine::GameObject* pick = forced ? forced : open[static_cast<size_t>(context.Range(0, static_cast<int>(open.size()) - 1))];
+        if (forced) ++mForcedTaps;
+        if (!refusal.empty())
+            for (const auto& [name, card] : named)
+                if (card == pick) context.Note(design + " could not be opened (" + refusal + "), took " + name);
         if (auto at = PointOf(pick)) return Gesture::Tap(*at).Then(Gesture::Wait(20));
         return std::nullopt;
     }

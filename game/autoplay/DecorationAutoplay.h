@@ -10,8 +10,12 @@
 
 class DecorationAutoplay : public AutoplayPlayer {
 public:
-    // A design to take whenever it is open ("stencil", "charms", "painting", "marble"); empty: by the seed.
+    // A design to take whenever it is open ("stencil", "charms", "painting", "marble"); empty: by the
+    // seed. When the design cannot be opened (not offered, or its video declined or unavailable),
+    // autoplay takes another open design as a player would, and says so in the level's line.
     std::string design;
+    // How long a card that is not clickable is waited for before it counts as not offered.
+    static constexpr double kCardWaitSeconds = 2.0;
 
     std::string_view name() const override { return "decoration"; }
     std::optional<Gesture> Next(AutoplayContext& context) override;
@@ -19,4 +23,7 @@ public:
 private:
     bool mPatternPicked = false;
     int mStrokes = 0;
+    int mForcedTaps = 0;            // taps on the asked-for design's card in this decoration step
+    double mForcedWaitSince = -1.0;
+    bool mForcedRefused = false;
 };

@@ -51,6 +51,8 @@ std::optional<Gesture> SandingAutoplay::Next(AutoplayContext& context) {
         mSeenSince = -1.0;
         mHaveLast = false;
         mGain = glm::vec2(1.0f);
+        mProgressAt = -1.0;
+        mRetries = 0;
         if (mHeld) {
             mHeld = false;
             return Gesture{{{GestureStep::Kind::Release, mFinger, 1}}};
@@ -87,6 +89,23 @@ std::optional<Gesture> SandingAutoplay::Next(AutoplayContext& context) {
         if (auto over = ScreenOf(glm::vec3(bit.x, p.y, bit.z))) head = over;
     }
     const glm::vec2 want = target - *head;
+
+    // Getting nowhere: lift the finger, forget what was learnt, and start again on the machine.
+    const float distance = glm::length(want);
+    if (mProgressAt < 0.0 || pieces.size() < mPiecesLeft || distance < mClosest - 4.0f) {
+        mProgressAt = context.time;
+        mClosest = distance;
+        mPiecesLeft = pieces.size();
+    } else if (context.time - mProgressAt > kStallSeconds && mHeld) {
+        mHeld = false;
+        mHaveLast = false;
+        ++mRetries;
+        // Each new try starts from the plain guess, with the other signs now and then.
+        mGain = glm::vec2(mRetries % 3 == 1 ? -1.0f : 1.0f, mRetries % 3 == 2 ? -1.0f : 1.0f);
+        mProgressAt = context.time;
+        mClosest = distance;
+        return Gesture{{{GestureStep::Kind::Release, mFinger, 1}}}.Then(Gesture::Wait(6));
+    }
     glm::vec2 move(want.x / (std::abs(mGain.x) < 0.15f ? 1.0f : mGain.x), want.y / (std::abs(mGain.y) < 0.15f ? 1.0f : mGain.y));
     // Push a little past the chip so the head goes over it, not just up to it.
     if (glm::length(move) > 0.0f) move += glm::normalize(move) * 6.0f;

@@ -132,6 +132,10 @@ void GameplayState::OnAllPhasesComplete() {
         p.SetLastLevelOfCharacterSpawn(0);
         p.SetLevelMultiplier(p.LevelMultiplier() + 1);
     }
+    // The level's coins go into the record with its advance, and both reach the disk now: a stop
+    // anywhere in the reward screens keeps the level and its pay together.
+    if (mRewardPhasesControl) mRewardPhasesControl->PayFinishedLevel();
+    p.SaveNow();
     OnLevelRecorded.Raise();
 }
 

@@ -10,6 +10,8 @@
 #include "game/flow/StorePopupState.h"
 #include "game/flow/TipJarState.h"
 #include "game/flow/ToolUnlockState.h"
+#include "game/progress/Progress.h"
+#include "game/rewards/RewardRules.h"
 #include "game/rewards/RewardScreens.h"
 #include "game/rewards/ScoringUi.h"
 #include "game/rewards/StorePopupUi.h"
@@ -87,6 +89,7 @@ void RewardPhasesControl::OnExit() {
     mRunning = false;
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
     if (mRewardUi) mRewardUi->SetActive(false);
+    if (mScoringUi) mScoringUi->ShowEverythingHeld();
 }
 
 void RewardPhasesControl::BeginPhase() {
@@ -108,6 +111,7 @@ void RewardPhasesControl::_OnPhaseComplete() {
     mRunning = false;
     if (mRewardUi) mRewardUi->SetActive(false);
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
+    if (mScoringUi) mScoringUi->ShowEverythingHeld();
     ++completedCount;
     DebugLogger::Log(kClass, "OnRewardsComplete");
     OnRewardsComplete.Raise();
@@ -126,9 +130,19 @@ void RewardPhasesControl::ShowPostLevelInterstitial() {
     });
 }
 
+void RewardPhasesControl::PayFinishedLevel() {
+    Progress& p = Progress::Instance();
+    const RewardRules::ScoringResult pay =
+        RewardRules::PayOfFinishedLevel(p, mPlayPhasesControl ? mPlayPhasesControl->starRatingCounter : 0);
+    DebugLogger::Log(kClass, "PayFinishedLevel", "amount", pay.winAmount);
+    p.AddCurrency(pay.winAmount);
+    if (mScoringUi) mScoringUi->OnLevelPaid(pay);
+}
+
 void RewardPhasesControl::Wire(const RewardScreens& screens, const RewardSceneRefs& refs) {
     engine::GameObject& go = gameObject();
     mRewardUi = screens.rewardUi;
+    mScoringUi = screens.scoringUi;
     cameraManager = refs.cameraManager;
     storePopup = screens.storePopupUi ? &screens.storePopupUi->gameObject() : nullptr;
     if (screens.scoringUi && mPlayPhasesControl) screens.scoringUi->starRatingCounter = &mPlayPhasesControl->starRatingCounter;

@@ -25,6 +25,7 @@ class CameraManager;
 class HapticsManager;
 class PlayPhasesControl;
 class RewardPhasesControl;
+class ScoringUi;
 struct RewardScreens;
 
 // A switch of the finished hand's glow lights between day (glow overlays hidden) and night
@@ -86,6 +87,11 @@ public:
     // Asking again while one is pending for the same phase does nothing.
     void ShowPostLevelInterstitial();
 
+    // Pays the level just finished into the record (the record must already be advanced past it):
+    // the scoring screen's coins, so that no stop before that screen loses them. The scoring
+    // screen then shows them flying in.
+    void PayFinishedLevel();
+
     // Hands the screens and the scene objects to the phase states, and the star counter of
     // mPlayPhasesControl to the scoring screen (call once, after Awake).
     void Wire(const RewardScreens& screens, const RewardSceneRefs& refs);
@@ -103,6 +109,7 @@ private:
     void BeginPhase();
 
     int32_t mPhaseCursor = 0;
+    ScoringUi* mScoringUi = nullptr;
     std::unique_ptr<StateMachine<RewardPhase>> mRewardPhasesStateMachine;
     bool mRunning = false;
     bool mInterstitialPending = false;

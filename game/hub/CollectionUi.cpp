@@ -1,5 +1,7 @@
 #include "game/hub/CollectionUi.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -168,18 +170,25 @@ void CollectionUi::AddSnapshotSlots(size_t count) {
     if (mPendingNext >= mPending.size()) mPending.clear(), mPendingNext = 0;
 }
 
-std::shared_ptr<engine::Sprite> CollectionUi::Thumbnail(const std::string& name) {
-    for (auto it = mCache.begin(); it != mCache.end(); ++it)
-        if (it->first == name) {
-            mCache.splice(mCache.begin(), mCache, it);
-            return it->second;
+void CollectionUi::TakeFinishedDecodes() {
+    for (auto it = mDecoding.begin(); it != mDecoding.end();) {
+        // A page without threads runs the decode here, when it is first asked for.
+        const std::future_status status = it->second.wait_for(std::chrono::seconds(0));
+        if (status == std::future_status::timeout) {
+            ++it;
+            continue;
         }
-    engine::Bitmap picture = SnapshotGallery::LoadThumbnail(SnapshotFolderInUse(), name, kThumbnailSide);
-    std::shared_ptr<engine::Sprite> sprite =
-        picture.empty() ? nullptr : engine::Sprite::FromBitmap(picture, {.pixelsPerUnit = 1.0f});
-    mCache.emplace_front(name, sprite);
-    while (mCache.size() > kThumbnailCache) mCache.pop_back();
-    return sprite;
+        ThumbnailResult result = it->second.get();
+        if (result.picture.empty())
+            DebugLogger::Log("CollectionUi", "thumbnail refused (" + result.why + ")", "name", it->first);
+        engine::Bitmap& picture = result.picture;
+        // The texture is made here: the GL belongs to the main thread.
+        std::shared_ptr<engine::Sprite> sprite =
+            picture.empty() ? nullptr : engine::Sprite::FromBitmap(picture, {.pixelsPerUnit = 1.0f});
+        mCache.emplace_front(it->first, sprite);
+        while (mCache.size() > kThumbnailCache) mCache.pop_back();
+        it = mDecoding.erase(it);
+    }
 }
 
 int CollectionUi::LoadedThumbnails() const {
@@ -197,6 +206,7 @@ void CollectionUi::Update() {
 bool CollectionUi::SnapshotsComplete() const { return mPending.empty(); }
 
 void CollectionUi::LoadVisibleThumbnails() {
+    TakeFinishedDecodes();
     if (mSnapSlots.empty()) return;
     // Rectangles as laid out for the last frame (the slots of a fresh listing take theirs in the first).
     engine::RectTransform* view = snapsScroll ? &snapsScroll->viewRect() : nullptr;
@@ -214,12 +224,28 @@ void CollectionUi::LoadVisibleThumbnails() {
             if (r.Intersect(keep).width <= 0.0f || r.Intersect(keep).height <= 0.0f) img->sprite = nullptr;
             continue;
         }
-        if (decoded >= kDecodesPerFrame) continue;
         const engine::UiRect meet = r.Intersect(near);
         if (meet.width <= 0.0f || meet.height <= 0.0f) continue;
-        const bool cached = std::any_of(mCache.begin(), mCache.end(), [&](const auto& e) { return e.first == mSnapNames[i]; });
-        std::shared_ptr<engine::Sprite> sprite = Thumbnail(mSnapNames[i]);
-        if (!cached) ++decoded;
+        auto cached = std::find_if(mCache.begin(), mCache.end(), [&](const auto& e) { return e.first == mSnapNames[i]; });
+        if (cached == mCache.end()) {
+            // Not decoded yet: handed to a worker (a few at a time), its slot filled when it is done.
+            if (decoded < kDecodesPerFrame && mDecoding.size() < kDecodesInFlight && !mDecoding.count(mSnapNames[i])) {
+                ++decoded;
+#ifdef __EMSCRIPTEN__
+                constexpr auto kPolicy = std::launch::deferred;  // no threads in the page
+#else
+                constexpr auto kPolicy = std::launch::async;
+#endif
+                mDecoding.emplace(mSnapNames[i], std::async(kPolicy, [folder = SnapshotFolderInUse(), name = mSnapNames[i]] {
+                                      ThumbnailResult r;
+                                      r.picture = SnapshotGallery::LoadThumbnail(folder, name, kThumbnailSide, &r.why);
+                                      return r;
+                                  }));
+            }
+            continue;
+        }
+        mCache.splice(mCache.begin(), mCache, cached);
+        std::shared_ptr<engine::Sprite> sprite = cached->second;
         if (sprite) {
             img->sprite = sprite;
             img->color = glm::vec4(1.0f);

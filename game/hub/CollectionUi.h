@@ -3,13 +3,15 @@
 // counter each; the snapshot page lists the pictures of the snapshot folder, each with a button
 // that copies it into the player's pictures folder and shows a note. Snapshot pictures are
 // decoded lazily and small: only slots near the visible part of the page hold a thumbnail, a
-// few are decoded per frame, and the slots of a long list are made a few rows per frame, so a
-// folder of a thousand snapshots opens at once. The scene
+// few are decoded at a time on worker threads (the frame never waits for a picture), and the
+// slots of a long list are made a few rows per frame, so a folder of a thousand snapshots opens
+// at once. The scene
 // builds the templates and references before the object wakes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,8 +35,9 @@ class CollectionUi : public engine::Component {
 public:
     // Longest side of a snapshot thumbnail, in pixels.
     static constexpr int kThumbnailSide = 200;
-    // Thumbnails decoded per frame at most, and kept in memory at most.
+    // Thumbnail decodes started per frame at most, running at once at most, and kept in memory at most.
     static constexpr int kDecodesPerFrame = 2;
+    static constexpr size_t kDecodesInFlight = 2;
     static constexpr size_t kThumbnailCache = 48;
     // Snapshot slots made when the page opens, and then per frame until every snapshot has one.
     static constexpr size_t kSlotsAtOnce = 24;
@@ -109,13 +112,19 @@ private:
     void ShowPage(engine::GameObject* panel, engine::GameObject* tab, engine::GameObject* counter, bool snaps);
     void LoadVisibleThumbnails();
     void AddSnapshotSlots(size_t count);
-    std::shared_ptr<engine::Sprite> Thumbnail(const std::string& name);
+    void TakeFinishedDecodes();
 
     std::vector<engine::GameObject*> mPowderSlots, mNailSlots, mSnapSlots;
     std::vector<std::string> mSnapNames;
     std::vector<SnapshotGallery::Entry> mPending;  // listed snapshots still waiting for their slot
     size_t mPendingNext = 0;
     std::vector<engine::Image*> mSnapImages;  // each snapshot slot's "img"
-    // Decoded thumbnails by name, most recently used first.
+    // Decoded thumbnails by name, most recently used first (none: the picture cannot be read).
     std::list<std::pair<std::string, std::shared_ptr<engine::Sprite>>> mCache;
+    // Thumbnails being decoded on worker threads, by name.
+    struct ThumbnailResult {
+        engine::Bitmap picture;
+        std::string why;  // when there is none
+    };
+    std::map<std::string, std::future<ThumbnailResult>> mDecoding;
 };

@@ -13,5 +13,5 @@ void HeaderUi::Awake() {
 void HeaderUi::OnDestroy() { mCurrencySub.Reset(); }
 
 void HeaderUi::Refresh() {
-    if (mCurrencyText) mCurrencyText->SetText(std::to_string(Progress::Instance().Currency()));
+    if (mCurrencyText) mCurrencyText->SetText(std::to_string(Progress::Instance().ShownCurrency()));
 }

@@ -1,4 +1,5 @@
-// The header's coin counter: shows Currency, at creation and on every change.
+// The header's coin counter: shows the coins owned (less those still flying in from a reward
+// screen), at creation and on every change.
 #pragma once
 
 #include "engine/core/Component.h"

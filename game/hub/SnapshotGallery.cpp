@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "engine/core/Runtime.h"
+#include "engine/render/PngScaled.h"
 #include "game/services/DebugLogger.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +104,43 @@ File OpenSnapshot(const fs::path& path, std::string& why) {
     return File(f);
 }
 
+// True when the open file is the kind of picture its name says and decodes in full (the file's
+// position is put back at its start); `why` says otherwise.
+bool DecodesAsItsName(FILE* f, const std::string& name, std::string& why) {
+    std::string ext = fs::path(name).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    unsigned char head[8] = {};
+    std::fseek(f, 0, SEEK_SET);
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fseek(f, 0, SEEK_SET);
+    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bool png = got == 8 && std::memcmp(head, kPng, 8) == 0;
+    const bool jpeg = got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
+    const bool claimsPng = ext == ".png", claimsJpeg = ext == ".jpg" || ext == ".jpeg";
+    if (!(claimsPng && png) && !(claimsJpeg && jpeg)) {
+        why = claimsPng || claimsJpeg ? "not the kind of picture its name says" : "not named as a PNG or JPEG picture";
+        return false;
+    }
+    if (png) {
+        // Row by row, every row of it: the picture is never held whole.
+        engine::Bitmap unused;
+        std::string reason;
+        const bool ok = engine::DecodePngScaled(f, 1, kMaxPixels, unused, reason);
+        std::fseek(f, 0, SEEK_SET);
+        if (!ok) why = "the picture does not decode (" + reason + ")";
+        return ok;
+    }
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load_from_file(f, &w, &h, &n, 0);
+    std::fseek(f, 0, SEEK_SET);
+    if (!data) {
+        why = std::string("the picture does not decode (") + (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")";
+        return false;
+    }
+    stbi_image_free(data);
+    return true;
+}
+
 std::string ExpandHome(std::string value) {
     const char* home = std::getenv("HOME");
     if (value.rfind("$HOME", 0) == 0) value = std::string(home ? home : "") + value.substr(5);
@@ -146,6 +185,13 @@ fs::path PicturesFolder() {
 
 fs::path GalleryFolder() { return PicturesFolder() / kGallerySubfolder; }
 
+std::optional<std::string> CheckSize(int width, int height) {
+    if (width <= 0 || height <= 0) return "no picture size in its header";
+    if (width > kMaxSide || height > kMaxSide || static_cast<int64_t>(width) * height > kMaxPixels)
+        return "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels, larger than a snapshot can be";
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckName(const std::string& name) {
     if (name.empty()) return "an empty name";
     if (name.size() > 255) return "a name longer than a file name can be";
@@ -175,28 +221,41 @@ std::vector<Entry> List(const fs::path& folder) {
                              "name", name);
             continue;
         }
+        if (auto tooBig = CheckSize(w, h)) {
+            DebugLogger::Log(kClass, "List -> left out, " + *tooBig, "name", name);
+            continue;
+        }
         out.push_back({name, w, h});
     }
     if (ec) DebugLogger::Log(kClass, "List -> the folder could not be read to the end (" + ec.message() + ")");
     return out;
 }
 
-engine::Bitmap LoadThumbnail(const fs::path& folder, const std::string& name, int maxSide) {
+engine::Bitmap LoadThumbnail(const fs::path& folder, const std::string& name, int maxSide, std::string* whyNot) {
     std::string why;
+    auto refuse = [&](const std::string& reason) {
+        if (whyNot) *whyNot = reason;
+        return engine::Bitmap{};
+    };
     std::optional<fs::path> path = Resolve(folder, name, why);
     File f = path ? OpenSnapshot(*path, why) : nullptr;
-    if (!f) {
-        DebugLogger::Log(kClass, "LoadThumbnail -> refused (" + why + ")", "name", name);
-        return {};
-    }
+    if (!f) return refuse(why);
     int w = 0, h = 0, n = 0;
+    // The size from the header first: nothing is decoded for a picture beyond the bounds.
+    if (!stbi_info_from_file(f.get(), &w, &h, &n)) return refuse("not a readable picture");
+    if (auto tooBig = CheckSize(w, h)) return refuse(*tooBig);
+    std::fseek(f.get(), 0, SEEK_SET);
+    // A PNG (what the game writes) is read row by row into the thumbnail: the whole picture is
+    // never held. Other pictures (JPEG) are decoded whole, within the bounds above.
+    if (int pw = 0, ph = 0; engine::PngSize(f.get(), pw, ph)) {
+        engine::Bitmap out;
+        if (!engine::DecodePngScaled(f.get(), maxSide, kMaxPixels, out, why)) return refuse("cannot decode (" + why + ")");
+        return out;
+    }
     stbi_uc* data = stbi_load_from_file(f.get(), &w, &h, &n, 4);
     if (!data || w <= 0 || h <= 0) {
-        DebugLogger::Log(kClass, std::string("LoadThumbnail -> cannot decode (") +
-                                     (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")",
-                         "name", name);
         if (data) stbi_image_free(data);
-        return {};
+        return refuse(std::string("cannot decode (") + (stbi_failure_reason() ? stbi_failure_reason() : "?") + ")");
     }
     // Box filter down to the thumbnail size; rows come out bottom first.
     const int longSide = std::max(w, h);
@@ -234,6 +293,13 @@ SaveResult SaveToGallery(const fs::path& folder, const std::string& name, const 
         why = "not a readable picture";
         src.reset();
     }
+    if (src) {
+        if (auto tooBig = CheckSize(w, h)) {
+            why = *tooBig;
+            src.reset();
+        }
+    }
+    if (src && !DecodesAsItsName(src.get(), name, why)) src.reset();
     if (!src) {
         result.error = "refused " + name + ": " + why;
         DebugLogger::Log(kClass, "SaveToGallery -> " + result.error);

@@ -25,6 +25,13 @@ inline constexpr const char* kNamePattern = "snap";
 inline constexpr const char* kGallerySubfolder = "Nail Salon";
 // Files larger than this are not read (a snapshot is well below it).
 inline constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
+// Pictures larger than this, by the size their header gives, are not decoded: a snapshot is the
+// game's view (540 x 960 by default, a 4K portrait window 2160 x 3840), and a small file can
+// claim a huge picture (a "PNG bomb" of 16000 x 16000 pixels in 0.75 MB would take 1 GB).
+inline constexpr int kMaxSide = 4096;
+inline constexpr int64_t kMaxPixels = int64_t{4096} * 4096;
+// Why a picture of this size is refused, or nothing when it is within the bounds.
+std::optional<std::string> CheckSize(int width, int height);
 
 // The snapshot folder of this run: the data folder + "Resources/SnapShot" (empty without a data folder).
 std::filesystem::path Folder();
@@ -46,13 +53,17 @@ struct Entry {
     int width = 0, height = 0;  // picture size from its header
 };
 // The snapshots of `folder` in listing order: regular files (or links that stay inside the
-// folder) whose names contain "snap" and whose header reads as a PNG or JPEG picture. A missing
-// or empty folder gives none; each file left out for being unreadable is logged.
+// folder) whose names contain "snap" and whose header reads as a PNG or JPEG picture within the
+// size bounds. A missing or empty folder gives none; each file left out is logged.
 std::vector<Entry> List(const std::filesystem::path& folder);
 
 // The picture `name` of `folder` decoded and scaled down so that neither side exceeds
-// `maxSide` pixels (bottom row first); empty (and a log line) when it cannot be read.
-engine::Bitmap LoadThumbnail(const std::filesystem::path& folder, const std::string& name, int maxSide);
+// `maxSide` pixels (bottom row first); empty, with the reason in `whyNot`, when it cannot be
+// read or its header gives a size beyond the bounds (checked before anything is decoded). A PNG
+// is read row by row straight into the thumbnail, never held whole. Safe on any thread: it
+// touches nothing but the file, and logs nothing.
+engine::Bitmap LoadThumbnail(const std::filesystem::path& folder, const std::string& name, int maxSide,
+                             std::string* whyNot = nullptr);
 
 // What a copy to the gallery did.
 struct SaveResult {
@@ -62,7 +73,8 @@ struct SaveResult {
 };
 // Copies `name` of `folder` into `galleryFolder` (made when missing) under the same name, or a
 // numbered one when that is taken; never overwrites and never follows a link at the target.
-// The snapshot itself is only read.
+// Only a file that decodes in full as the kind of picture its name claims (.png a PNG, .jpg or
+// .jpeg a JPEG), within the size bounds, is copied. The snapshot itself is only read.
 SaveResult SaveToGallery(const std::filesystem::path& folder, const std::string& name,
                          const std::filesystem::path& galleryFolder);
 

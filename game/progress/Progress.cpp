@@ -67,6 +67,7 @@ void Progress::Load() {
     }
     if (loaded) {
         mData = std::move(*loaded);
+        BringIntoRange();
         DebugLogger::Log(kClass, "Load", "currentLevel", mData.currentLevel);
         if (replaced.empty()) return;
         // One bad member costs only itself: the rest of the record stands.
@@ -96,7 +97,73 @@ std::string Progress::KeepAside(const std::string& text) {
     }
 }
 
+void Progress::BringIntoRange() {
+    // What no build writes (a hand-edited or damaged record) is read as the nearest value that
+    // makes sense, so no sum overflows, no level costs coins and the hub always has a customer.
+    auto clamp = [](const char* name, int32_t& field, int64_t lo, int64_t hi) {
+        if (field >= lo && field <= hi) return;
+        const int32_t was = field;
+        field = static_cast<int32_t>(std::clamp<int64_t>(field, lo, hi));
+        engine::Log::Error("Lumo:: Progress:: Load -> " + std::string(name) + " = " + std::to_string(was) + " is outside " +
+                           std::to_string(lo) + ".." + std::to_string(hi) + "; read as " + std::to_string(field));
+    };
+    constexpr int64_t kInt = std::numeric_limits<int32_t>::max();
+    clamp("currency", mData.currency, 0, kInt);
+    clamp("currentLevel", mData.currentLevel, 1, Config::TOTAL_LEVELS);
+    clamp("currentMiniLevel", mData.currentMiniLevel, 0, kMaxCounter);
+    clamp("currentVipLevel", mData.currentVipLevel, 0, kMaxVipLevels);
+    clamp("level_multiplier", mData.level_multiplier, 0, kMaxCycles);
+    clamp("last_levelof_character_spawn", mData.last_levelof_character_spawn, 0, Config::TOTAL_LEVELS);
+    clamp("filerLevel", mData.filerLevel, 1, kMaxCounter);
+    clamp("stickerLevel", mData.stickerLevel, 1, kMaxCounter);
+    clamp("machineLevel", mData.machineLevel, 1, kMaxCounter);
+    clamp("interiorLevel", mData.interiorLevel, 1, static_cast<int64_t>(EnumNames<Interior>::kNames.size()));
+    clamp("wallLevel", mData.wallLevel, 1, static_cast<int64_t>(EnumNames<Wall>::kNames.size()));
+    clamp("floorLevel", mData.floorLevel, 1, static_cast<int64_t>(EnumNames<Floor>::kNames.size()));
+    clamp("marble_paint_progress", mData.marble_paint_progress, 0, kMaxCounter);
+    clamp("selected_level_in_poslishing", mData.selected_level_in_poslishing, 0, 4);
+    clamp("selectedFiler", mData.selectedFiler, 1, ToolCount(ToolFamily::Filer));
+    clamp("selectedSticker", mData.selectedSticker, 1, ToolCount(ToolFamily::Sticker));
+    clamp("selectedMachine", mData.selectedMachine, 1, ToolCount(ToolFamily::Machine));
+    // The claimed lists are sets: each id once, and only ids of real tools, in the order first stored.
+    for (ToolFamily family : {ToolFamily::Filer, ToolFamily::Sticker, ToolFamily::Machine}) {
+        std::vector<int32_t>& list = UnlockedTools(family);
+        std::vector<int32_t> kept;
+        for (int32_t id : list)
+            if (id >= 1 && id <= ToolCount(family) && !Contains(kept, id)) kept.push_back(id);
+        if (kept.size() == list.size()) continue;
+        engine::Log::Error("Lumo:: Progress:: Load -> the claimed " + std::string(ToString(family)) + " ids held " +
+                           std::to_string(list.size() - kept.size()) + " repeated or unknown id(s); read once each");
+        list = std::move(kept);
+    }
+}
+
 void Progress::Save() { engine::PlayerPrefs::SetString(PROGRESS_KEY, mData.ToJson()); }
+
+void Progress::SaveNow() {
+    Save();
+    engine::PlayerPrefs::Save();
+}
+
+void Progress::AddCurrency(int64_t amount) {
+    SetCurrency(ClampToInt32(std::clamp<int64_t>(static_cast<int64_t>(mData.currency) + amount, 0, std::numeric_limits<int32_t>::max())));
+}
+
+void Progress::HoldCoinsFromDisplay(int64_t amount) {
+    if (amount <= 0) return;
+    mCoinsOnTheWay += amount;
+    OnCurrencyChanged.Raise();
+}
+
+void Progress::ShowHeldCoins(int64_t amount) {
+    if (amount <= 0 || mCoinsOnTheWay <= 0) return;
+    mCoinsOnTheWay -= std::min(amount, mCoinsOnTheWay);
+    OnCurrencyChanged.Raise();
+}
+
+int32_t Progress::ShownCurrency() const {
+    return ClampToInt32(std::max<int64_t>(0, static_cast<int64_t>(mData.currency) - mCoinsOnTheWay));
+}
 
 // ---- Setters -----------------------------------------------------------------------------------
 
@@ -247,7 +314,7 @@ void Progress::ClaimTool(ToolFamily family, int32_t toolId, ClaimSteps steps) {
     }
     DebugLogger::Log(kClass, std::string("ClaimTool ") + std::string(ToString(family)), "toolId", toolId);
     if (steps.raiseToolLevel) SetToolLevel(family, ToolLevel(family) + 1);
-    if (steps.addToClaimedList) UnlockedTools(family).push_back(toolId);
+    if (steps.addToClaimedList && !IsToolClaimed(family, toolId)) UnlockedTools(family).push_back(toolId);
     if (steps.setUnlockFlag) engine::PlayerPrefs::SetInt(UnlockFlagKey(family, toolId), 1);
     if (steps.equip) SetSelectedTool(family, toolId);  // saves, and with it the appended list
     else if (steps.addToClaimedList) Save();
@@ -267,8 +334,8 @@ void Progress::RebuildClaimedToolsFromFlags() {
         engine::PlayerPrefs::SetInt(UnlockFlagKey(family, 1), 1);
     for (ToolFamily family : {ToolFamily::Filer, ToolFamily::Sticker, ToolFamily::Machine}) {
         auto& list = UnlockedTools(family);
-        // Only ids the list lacks, so the record does not grow at every start; a stored list
-        // that already repeats an id is left as it is.
+        // Only ids the list lacks, so the record does not grow at every start (a stored list
+        // that repeated an id was read with each id once).
         for (int id = 1; id <= ToolCount(family); ++id)
             if (engine::PlayerPrefs::GetInt(UnlockFlagKey(family, id)) == 1 && !Contains(list, id)) list.push_back(id);
     }

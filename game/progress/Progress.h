@@ -14,7 +14,8 @@
 //     SetCurrentLevel also raises OnCurrentMilestoneChanged after OnCurrentLevelChanged when the
 //     milestone changed. SetFilerLevel / SetStickerLevel / SetMachineLevel raise
 //     OnToolsUpgraded BEFORE the write, and only when the value rises.
-//     Values are stored as given (no range checks); every reader here stays safe with any value.
+//     Values are stored as given (no range checks); a stored record is brought into its ranges
+//     when it is read (each change logged), and every reader here stays safe with any value.
 //   Claimed tool lists: UnlockedFilers() etc. hand out the record's own list by reference;
 //     appending does not save by itself (the next setter does).
 //   Tools by family: ClaimTool(family, id, steps) is THE claim sequence for every screen that
@@ -93,6 +94,18 @@ public:
     // Coins owned; raises OnCurrencyChanged.
     int32_t Currency() const { return mData.currency; }
     void SetCurrency(int32_t value);
+    // Adds (or with a negative amount takes) coins, the sum kept within 0..2^31 − 1; through SetCurrency.
+    void AddCurrency(int64_t amount);
+
+    // ---- Coins on their way to the counter (run time only) ------------------------------------
+    // Earned coins are in the record (and saved) the moment they are earned; a screen that flies
+    // them into the counter holds them back from the counter's display until they land, so the
+    // flight only shows what is already saved. Each call raises OnCurrencyChanged.
+    void HoldCoinsFromDisplay(int64_t amount);
+    void ShowHeldCoins(int64_t amount);
+    // The coins the counter shows: Currency less the coins still on their way.
+    int32_t ShownCurrency() const;
+    int64_t CoinsOnTheWay() const { return mCoinsOnTheWay; }
     // Level within the cycle; raises OnCurrentLevelChanged, then OnCurrentMilestoneChanged if the milestone changed.
     int32_t CurrentLevel() const { return mData.currentLevel; }
     void SetCurrentLevel(int32_t value);
@@ -212,7 +225,8 @@ public:
     // The claim sequence, in this order: tool level + 1; append the id to the claimed list; set
     // the unlock flag key to 1; equip the id (which saves the list). Steps left out are skipped;
     // when the list is appended but the tool is not equipped, the record is saved at the end so
-    // the append is not lost. An id outside 1..ToolCount(family) is refused with a log line.
+    // the append is not lost. An id outside 1..ToolCount(family) is refused with a log line; an id
+    // the list already holds is not appended again.
     void ClaimTool(ToolFamily family, int32_t toolId, ClaimSteps steps = {});
     // The same for a Tool value; nothing (and a log line) for an invalid Tool.
     void ClaimTool(const Tool& tool, ClaimSteps steps = {});
@@ -242,6 +256,14 @@ public:
     int32_t GetFloorPrice() const;
     // Writes the whole record under "progress" (the preference store decides when it reaches disk).
     void Save();
+    // Writes the record and has the preference store put it on disk now: for what the player has
+    // just earned (a level's pay, a watched video's reward, a prize).
+    void SaveNow();
+
+    // Ranges a record is read into (beyond them no build writes a value, and sums would overflow).
+    static constexpr int32_t kMaxCycles = 10000;
+    static constexpr int32_t kMaxVipLevels = 1000000;
+    static constexpr int32_t kMaxCounter = 1000000000;
 
     // ---- Queries (each logs its argument) -------------------------------------------------------
     // Unlocked when reached by level or in a later cycle; Locked otherwise or when not in the table.
@@ -286,6 +308,7 @@ private:
     Progress();
 
     void Load();
+    void BringIntoRange();
     std::string KeepAside(const std::string& text);
     template <class T>
     void SetField(std::string_view property, T& field, T value, engine::Event<>* changed);
@@ -293,4 +316,5 @@ private:
 
     ProgressData mData;
     std::string mKeptAsideKey;
+    int64_t mCoinsOnTheWay = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/progress/ProgressData.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <variant>
@@ -69,6 +70,63 @@ std::optional<int32_t> AsInt32(const Json& v) {
     return std::nullopt;
 }
 
+// Deeper than this no member of a record can be (a list of numbers is two deep); JSON nested far
+// deeper would overflow the stack of the JSON library's recursive copies and dumps.
+constexpr int kMaxMemberDepth = 64;
+
+// `text` with the value of every top-level member that nests deeper than kMaxMemberDepth replaced
+// by a short text, found by one pass over the characters (strings and escapes respected), so
+// such a member costs only itself. Anything that is not a plain object is returned unchanged
+// for the parser to judge.
+std::string WithoutTooDeepMembers(std::string_view text, int& deepest) {
+    std::string out;
+    deepest = 0;
+    size_t copied = 0;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    size_t valueStart = std::string_view::npos;  // where the current top-level value begins
+    int valueDepth = 0;                          // the deepest nesting inside it
+    bool afterColon = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (depth == 1 && afterColon && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            afterColon = false;
+            valueStart = i;
+            valueDepth = 0;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (valueStart != std::string_view::npos) valueDepth = std::max(valueDepth, depth - 1);
+        } else if (c == '}' || c == ']') {
+            --depth;
+            if (depth < 0) return std::string(text);
+        } else if (c == ':' && depth == 1) {
+            afterColon = true;
+        }
+        const bool valueEnds = valueStart != std::string_view::npos && depth <= 1 && (c == ',' || (c == '}' && depth == 0));
+        if (valueEnds) {
+            if (valueDepth > kMaxMemberDepth) {
+                out.append(text.substr(copied, valueStart - copied));
+                out.append("\"nested more than " + std::to_string(kMaxMemberDepth) + " deep\"");
+                copied = i;
+            }
+            valueStart = std::string_view::npos;
+        }
+    }
+    if (copied == 0) return std::string(text);
+    out.append(text.substr(copied));
+    return out;
+}
+
 }  // namespace
 
 std::string ProgressData::ToJson() const {
@@ -91,7 +149,12 @@ std::optional<ProgressData> ProgressData::FromJson(std::string_view text, std::s
         repaired = engine::RepairUtf8(text);
         text = repaired;
     }
-    Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    int deepest = 0;
+    const std::string bounded = WithoutTooDeepMembers(text, deepest);
+    const size_t first = bounded.find_first_not_of(" \t\n\r");
+    if (deepest > kMaxMemberDepth + 1 && (first == std::string::npos || bounded[first] != '{'))
+        return fail("not a JSON object");
+    Json root = Json::parse(bounded.begin(), bounded.end(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) return fail("not valid JSON");
     if (!root.is_object()) return fail("not a JSON object");
 
@@ -126,7 +189,11 @@ std::optional<ProgressData> ProgressData::FromJson(std::string_view text, std::s
             },
             m.field);
         if (!ok) {
-            std::string shown = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+            // A short form that never walks a nested value (one can be nested deeper than the stack).
+            const bool flat = !v.is_structured() ||
+                              std::none_of(v.begin(), v.end(), [](const Json& e) { return e.is_structured(); });
+            std::string shown = flat ? v.dump(-1, ' ', false, Json::error_handler_t::replace)
+                                     : (v.is_array() ? "an array holding arrays or objects" : "an object holding arrays or objects");
             if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
             found += std::string(found.empty() ? "" : "; ") + "member \"" + m.name + "\" has the wrong type (" + shown + ")";
             if (replaced) replaced->push_back(m.name);

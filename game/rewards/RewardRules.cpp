@@ -24,6 +24,11 @@ ScoringResult ScoreRegularLevel(int32_t currentLevel, int32_t levelMultiplier, i
     return r;
 }
 
+ScoringResult PayOfFinishedLevel(const Progress& progress, int32_t starRatingCounter) {
+    if (progress.IS_VIP_PROGRESS()) return ScoringResult{.stars = 0, .winAmount = ProgressUtils::GetVipLevelReward()};
+    return ScoreRegularLevel(progress.CurrentLevel(), progress.LevelMultiplier(), starRatingCounter, true);
+}
+
 std::vector<BarStep> UnlockBarSteps(float from, float to) {
     std::vector<BarStep> steps;
     // Counted in whole steps of 0.02 from `from`, so the shown percentages do not drift with
@@ -98,20 +103,10 @@ std::string TipJarDayText(GameLanguage language, int32_t day, const std::functio
 }
 
 bool ToolAlreadyOwned(int32_t currentLevel, const Progress& progress) {
-    struct Row {
-        int32_t level;
-        ToolFamily family;
-        int32_t toolId;
-    };
-    static constexpr std::array<Row, 11> kRows{{
-        {10, ToolFamily::Filer, 4},   {22, ToolFamily::Filer, 5},   {34, ToolFamily::Filer, 6},
-        {46, ToolFamily::Filer, 7},   {58, ToolFamily::Filer, 8},   {6, ToolFamily::Sticker, 4},
-        {18, ToolFamily::Sticker, 5}, {30, ToolFamily::Sticker, 6}, {42, ToolFamily::Sticker, 7},
-        {54, ToolFamily::Sticker, 8}, {62, ToolFamily::Sticker, 9},
-    }};
-    for (const Row& row : kRows)
-        if (row.level == currentLevel && progress.IsToolClaimed(row.family, row.toolId)) return true;
-    return false;
+    // The tool this level presents, of any family (machines too: one won on the wheel is owned).
+    const Tool tool = ProgressUtils::GetToolsToUnlockOnLevel(currentLevel - 1, progress.LevelMultiplier());
+    const std::optional<ToolFamily> family = tool.Family();
+    return family && progress.IsToolClaimed(*family, tool.Id());
 }
 
 bool AllToolsUnlocked() {

@@ -29,6 +29,11 @@ struct ScoringResult {
 ScoringResult ScoreRegularLevel(int32_t currentLevel, int32_t levelMultiplier, int32_t starRatingCounter,
                                 bool isDouble = true);
 
+// The pay of the level just finished, with the record already advanced past it: the VIP reward
+// (no stars) after a VIP level (IS_VIP_PROGRESS), else ScoreRegularLevel doubled, as the scoring
+// screen always pays.
+ScoringResult PayOfFinishedLevel(const Progress& progress, int32_t starRatingCounter);
+
 // One step of the unlock bar: the fill and the percentage shown.
 struct BarStep {
     float fill = 0.0f;
@@ -81,8 +86,8 @@ std::string TipJarDayText(GameLanguage language, int32_t day, const std::functio
 
 // ---- Tool unlock --------------------------------------------------------------------------------
 
-// True when the tool that CurrentLevel `currentLevel` presents is already owned (bought or
-// claimed before its unlock level), by the fixed table of levels and tool ids.
+// True when the tool that CurrentLevel `currentLevel` presents (a file, sticker or machine) is
+// already owned: bought, claimed or won before its unlock level.
 bool ToolAlreadyOwned(int32_t currentLevel, const Progress& progress);
 
 // True when no filer, sticker or machine is left to unlock.

@@ -1,5 +1,6 @@
 #include "game/rewards/ScoringUi.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -85,20 +86,37 @@ void ScoringUi::OnDisable() {
     // The counter lives on another canvas, which may be gone first when the scene is torn down.
     if (engine::GameObject* coins = mCoinsObj.Get()) coins->SetActive(false);
     mOffers.OnHidden();
-    // Coins still carried by a flight are never lost when the screen closes.
-    if (mUnpaid > 0) {
-        Progress& p = Progress::Instance();
-        DebugLogger::Log(kClass, "closed during a coin flight, paying now", "amount", mUnpaid);
-        p.SetCurrency(static_cast<int32_t>(p.Currency() + mUnpaid));
-    }
-    mUnpaid = 0;
+    // Coins still flying were paid already: the counter shows them now.
+    if (mHeld > 0) Progress::Instance().ShowHeldCoins(mHeld);
+    mHeld = 0;
     mFlights = 0;
+}
+
+void ScoringUi::OnLevelPaid(const RewardRules::ScoringResult& pay) {
+    mLevelPay = pay;
+    Progress::Instance().HoldCoinsFromDisplay(pay.winAmount);
+    mHeld += pay.winAmount;
+}
+
+void ScoringUi::ShowEverythingHeld() {
+    if (mHeld > 0) Progress::Instance().ShowHeldCoins(mHeld);
+    mHeld = 0;
+    mLevelPay.reset();
 }
 
 engine::Routine ScoringUi::ScoringRoutine() {
     Progress& p = Progress::Instance();
+    // Opened without a level's end before it (a test, a tool): the pay is made now.
+    if (!mLevelPay) {
+        const int32_t counter = starRatingCounter ? *starRatingCounter : 0;
+        const RewardRules::ScoringResult pay = RewardRules::PayOfFinishedLevel(p, counter);
+        p.AddCurrency(pay.winAmount);
+        OnLevelPaid(pay);
+    }
+    const RewardRules::ScoringResult pay = *mLevelPay;
+    mLevelPay.reset();
     if (p.IS_VIP_PROGRESS()) {
-        winAmount = ProgressUtils::GetVipLevelReward();
+        winAmount = pay.winAmount;
     } else {
         const UnlockInfo info = p.GetNextUnlockInfo(p.CurrentLevel() - 1);
         if (!info.nextItem.IsValid()) {
@@ -120,9 +138,8 @@ engine::Routine ScoringUi::ScoringRoutine() {
                 co_await engine::Wait(kBarStepDelay);
             }
         }
-        // Stars.
-        const int32_t counter = starRatingCounter ? *starRatingCounter : 0;
-        const RewardRules::ScoringResult score = RewardRules::ScoreRegularLevel(p.CurrentLevel(), p.LevelMultiplier(), counter, isdouble);
+        // Stars, as the pay was reckoned.
+        const RewardRules::ScoringResult& score = pay;
         for (int i = 0; i < score.stars; ++i) {
             if (i > 0) co_await engine::Wait(kStarDelay);
             Show(stars[static_cast<size_t>(i)], true);
@@ -153,7 +170,6 @@ engine::Routine ScoringUi::ScoringRoutine() {
 
 void ScoringUi::SpawnCoins(int32_t amount) {
     ++mFlights;
-    mUnpaid += amount;
     if (coinFlight) coinFlight->Begin();
     StartRoutine("CoinFlight", CoinRoutine(amount));
 }
@@ -167,10 +183,10 @@ engine::Routine ScoringUi::CoinRoutine(int32_t amount) {
         if (coinFlight) coinFlight->SpawnPair();
         co_await engine::Wait(0.1);
     }
-    Progress& p = Progress::Instance();
-    mUnpaid -= amount;
+    const int64_t landed = std::min<int64_t>(amount, mHeld);
+    mHeld -= landed;
     --mFlights;
-    p.SetCurrency(p.Currency() + amount);
+    Progress::Instance().ShowHeldCoins(landed);
     // After a watched video the last flight to pay ends the phase.
     if (isRewardClaimed && mFlights == 0) {
         isRewardClaimed = false;
@@ -194,27 +210,29 @@ void ScoringUi::WatchVipAd() {
 
 void ScoringUi::OnVideoRewarded(bool vip) {
     mWatching = false;
+    Progress& p = Progress::Instance();
+    // The video's coins are earned now, whatever the screen does next.
+    const int64_t reward = vip ? 10 * static_cast<int64_t>(ProgressUtils::GetVipLevelReward()) : winAmount;
+    p.AddCurrency(reward);
     if (!gameObject().activeInHierarchy()) {
-        DebugLogger::Log(kClass, "video reward after the screen closed, paying at once", "amount", winAmount);
-        Progress::Instance().SetCurrency(Progress::Instance().Currency() + (vip ? 10 * ProgressUtils::GetVipLevelReward() : winAmount));
+        DebugLogger::Log(kClass, "video reward after the screen closed, paid at once", "amount", reward);
         return;
     }
+    p.HoldCoinsFromDisplay(reward);
+    mHeld += reward;
     engine::Button* button = vip ? btn_VipWatchAd : btn_watchAd;
     if (button) button->interactable = false;
     SetStopShake(button, true);
     mOffers.Untrack(button);
     isRewardClaimed = true;
     Show(btn_skip, false);
-    int32_t amount = winAmount;
     if (vip) {
-        winAmount = 5 * ProgressUtils::GetVipLevelReward();
-        if (isdouble) winAmount *= 2;
-        amount = winAmount;
+        winAmount = static_cast<int32_t>(std::min<int64_t>(reward, INT32_MAX));
         if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
     } else if (txt_coins) {
         txt_coins->SetText(std::to_string(2 * static_cast<int64_t>(winAmount)));
     }
-    SpawnCoins(amount);
+    SpawnCoins(static_cast<int32_t>(std::min<int64_t>(reward, INT32_MAX)));
 }
 
 void ScoringUi::DisableAnimation() {

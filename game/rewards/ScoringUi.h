@@ -4,13 +4,18 @@
 // VIP panel instead: no stars and no bar, the VIP reward, and a video worth ten times that.
 // The screen ends its phase itself only after a watched video (1.3 s after the last coin flight);
 // otherwise the skip button asks to end it. Enabled by the scoring phase; OnEnable opens it.
+// Every coin it shows is in the record before it flies: the level's pay is paid when the level
+// ends (OnLevelPaid), a watched video's coins when the video ends; the flights only hold those
+// coins back from the counter until they land.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "game/rewards/RewardRules.h"
 #include "game/services/RewardedVideoOffers.h"
 
 namespace engine {
@@ -77,7 +82,14 @@ public:
     void WatchVipAd();
     // Hides the three stars (the phase calls this when it ends).
     void DisableAnimation();
-    // Starts a coin flight that pays `amount` when its last pair has left.
+    // The level's pay was put into the record (when the level ended): the screen shows it
+    // when it opens, and the counter leaves it out until its coins have flown in.
+    void OnLevelPaid(const RewardRules::ScoringResult& pay);
+    // The reward phases are over: whatever this screen still held back is shown (a pay whose
+    // screen never opened, when the phases were left early).
+    void ShowEverythingHeld();
+    // Starts a coin flight of `amount` coins, already paid and held back from the counter; the
+    // counter shows them when the last pair has left.
     void SpawnCoins(int32_t amount);
     // The skip button.
     void OnSkipClicked();
@@ -95,8 +107,9 @@ private:
 
     RewardedVideoOffers mOffers;
     engine::Subscriptions mClicks;
-    int mFlights = 0;          // coin flights that have not paid yet
-    int64_t mUnpaid = 0;       // coins those flights carry
+    int mFlights = 0;          // coin flights that have not landed yet
+    int64_t mHeld = 0;         // coins paid and held back from the counter by this screen
+    std::optional<RewardRules::ScoringResult> mLevelPay;  // paid at the level's end, not shown yet
     engine::Handle<engine::GameObject> mCoinsObj;
     bool mWatching = false;    // a video of this screen is on
     bool mSkipRequested = false;

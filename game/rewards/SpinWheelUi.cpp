@@ -116,6 +116,7 @@ void SpinWheelUi::Spin() {
     randomTime = draw.randomTime;
     itemNumber = draw.itemNumber;
     DebugLogger::Log(kClass, "Spin", "itemNumber", itemNumber);
+    PayDrawnPrize();
     RestartRoutine("Turn", TurnRoutine(draw));
 }
 
@@ -160,30 +161,39 @@ void SpinWheelUi::DisplayReward() {
     Show(rewardPopUp_panle, true);
 
     Progress& p = Progress::Instance();
-    auto payCoins = [&](int32_t amount) {
-        winAmount = amount;
-        p.SetCurrency(p.Currency() + amount);
-        if (txt_coins) txt_coins->SetText("+" + std::to_string(amount));
+    // The prize was paid when it was drawn; here it is shown.
+    if (mPrizeKind == PrizeKind::Coins) {
+        winAmount = mPrizeCoins;
+        if (txt_coins) txt_coins->SetText("+" + std::to_string(mPrizeCoins));
         Show(rewardCoinPopUp_panle, true);
-    };
-    auto payTool = [&](int segment, int32_t row, bool& claimed) {
-        auto* img = Child(prize[static_cast<size_t>(segment)], 0);
+    } else {
+        auto* img = Child(prize[static_cast<size_t>(itemNumber)], 0);
         auto* sprite = img ? img->GetComponent<engine::Image>() : nullptr;
         for (engine::Image* shown : rewardImage)
             if (shown && sprite) shown->sprite = sprite->sprite;
-        p.ClaimTool(ToolOfRow(row), ClaimSteps{.raiseToolLevel = false});
         Show(rewardTicketPopup_panle, true);
-        claimed = true;
-    };
-    if (itemNumber == RewardRules::kMachineSegment && indexOfNextMachineToUnlock != -1 && !machineClaimed)
-        payTool(itemNumber, indexOfNextMachineToUnlock, machineClaimed);
-    else if (itemNumber == RewardRules::kStickerSegment && indexOfNextStickerToUnlock != -1 && !stickerClaimed)
-        payTool(itemNumber, indexOfNextStickerToUnlock, stickerClaimed);
-    else
-        payCoins(RewardRules::SegmentCoins(itemNumber));
+    }
     if (AudioController::instance) AudioController::instance->PlayAudio2(SoundBank::Unlock);
 
     if (RewardRules::AsksForRating(p.CurrentLevel())) VeskManager::Instance().ShowRateUsPopup();
+}
+
+void SpinWheelUi::PayDrawnPrize() {
+    Progress& p = Progress::Instance();
+    if (itemNumber == RewardRules::kMachineSegment && indexOfNextMachineToUnlock != -1 && !machineClaimed) {
+        mPrizeKind = PrizeKind::Machine;
+        p.ClaimTool(ToolOfRow(indexOfNextMachineToUnlock), ClaimSteps{.raiseToolLevel = false});
+        machineClaimed = true;
+    } else if (itemNumber == RewardRules::kStickerSegment && indexOfNextStickerToUnlock != -1 && !stickerClaimed) {
+        mPrizeKind = PrizeKind::Sticker;
+        p.ClaimTool(ToolOfRow(indexOfNextStickerToUnlock), ClaimSteps{.raiseToolLevel = false});
+        stickerClaimed = true;
+    } else {
+        mPrizeKind = PrizeKind::Coins;
+        mPrizeCoins = RewardRules::SegmentCoins(itemNumber);
+        p.AddCurrency(mPrizeCoins);
+    }
+    p.SaveNow();
 }
 
 void SpinWheelUi::OnSpinAgain() {

@@ -89,6 +89,12 @@ private:
     engine::Routine TurnRoutine(RewardRules::SpinDraw draw);
     void SetWheelAngle(float degrees);
     void DisplayReward();
+    // Pays the drawn segment into the record at once (coins, or the tool claimed), before the
+    // wheel turns: a stop during the turn keeps the prize. The turn and the reveal only show it.
+    void PayDrawnPrize();
+    enum class PrizeKind { Coins, Machine, Sticker };
+    PrizeKind mPrizeKind = PrizeKind::Coins;
+    int32_t mPrizeCoins = 0;
     void RefreshSpinAgain();
 
     RewardedVideoOffers mOffers;

@@ -74,8 +74,9 @@ void TipJarUi::WatchAd() {
 void TipJarUi::OnRewarded() {
     mWatching = false;
     Progress& p = Progress::Instance();
-    // The coins are added at once; the flight only shows them going in.
-    p.SetCurrency(p.Currency() + winAmount);
+    // The coins are added at once (and saved when the video's callback returns); the flight
+    // only shows them going in.
+    p.AddCurrency(winAmount);
     if (!gameObject().activeInHierarchy()) return;
     if (btn_watchAd) btn_watchAd->interactable = false;
     SetStopShake(btn_watchAd, true);

@@ -1,11 +1,18 @@
 #include "game/services/AnalyticsSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Singleton.h"
 #include "game/services/DebugLogger.h"
@@ -45,35 +52,81 @@ AnalyticsSink::AnalyticsSink() : mSession(NewSessionId()) {
         mFile = rt->config().dataDir / kFileName;
 }
 
-AnalyticsSink::~AnalyticsSink() = default;
+AnalyticsSink::~AnalyticsSink() { Close(); }
 
 void AnalyticsSink::UseFile(std::filesystem::path file) {
-    mOut.close();
-    mOut.clear();
+    Close();
     mFile = std::move(file);
     mFailing = false;
+    mCutAt = -1;
 }
+
+void AnalyticsSink::Close() {
+    if (mFd >= 0) ::close(mFd);
+    mFd = -1;
+}
+
+bool AnalyticsSink::Open() {
+    if (mFd >= 0) return true;
+    // Never through a link, never waiting on a pipe or a device, and nothing but a regular file.
+    const int fd = ::open(mFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        mWhy = std::string(errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is a pipe" : std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        mWhy = "it is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    mFd = fd;
+    return true;
+}
+
+namespace {
+long DefaultWrite(int fd, const void* data, unsigned long size) { return ::write(fd, data, size); }
+}  // namespace
 
 bool AnalyticsSink::Write(const std::string& line) {
     if (mFile.empty()) return true;
-    if (!mOut.is_open()) {
-        mOut.clear();
-        mOut.open(mFile, std::ios::out | std::ios::app | std::ios::binary);
+    bool ok = Open();
+    if (ok && mCutAt >= 0) {
+        // The end of a line an earlier failure cut short goes first.
+        ok = ::ftruncate(mFd, mCutAt) == 0;
+        if (ok) mCutAt = -1;
+        else mWhy = std::string("a cut line cannot be taken off (") + std::strerror(errno) + ")";
     }
-    if (mOut.is_open()) {
-        mOut << line << '\n';
-        mOut.flush();
-        if (mOut.good()) {
-            if (mFailing) DebugLogger::Log(kClass, "Write", "recovered, file", mFile.string());
-            mFailing = false;
-            return true;
+    if (ok) {
+        const std::string text = line + '\n';
+        const off_t before = ::lseek(mFd, 0, SEEK_END);
+        const WriteFunction write = mWrite ? mWrite : DefaultWrite;
+        size_t done = 0;
+        while (done < text.size()) {
+            const long n = write(mFd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
         }
-        mOut.close();  // try to open afresh next time
+        if (done < text.size()) {
+            mWhy = std::strerror(errno ? errno : EIO);
+            ok = false;
+            // Whatever part of the line got out is taken off again (or at the next write).
+            if (done > 0 && before >= 0 && ::ftruncate(mFd, before) != 0) mCutAt = before;
+        }
     }
+    if (ok) {
+        if (mFailing) DebugLogger::Log(kClass, "Write", "recovered, file", mFile.string());
+        mFailing = false;
+        return true;
+    }
+    if (mCutAt < 0) Close();  // try to open afresh next time
     ++mFailedWrites;
     if (!mFailing) {
         mFailing = true;
-        DebugLogger::Log(kClass, "Write failed, events are kept in memory only", "file", mFile.string());
+        // Said once on stderr (not only in the game's log): the player's folder holds something odd.
+        engine::Log::Error(std::string("Lumo:: ") + kClass + ":: Write failed, events are kept in memory only (" + mWhy +
+                           ") -> file = " + mFile.string());
     }
     return false;
 }

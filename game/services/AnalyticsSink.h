@@ -1,14 +1,17 @@
 // Where the embedded publisher SDK delivers analytics: each event becomes one JSON line
 // {"time", "session", "event", "params"} appended to "analytics.jsonl" in the run's data folder
 // (no file when the run has no data folder), and is kept in memory for tests and tools.
-// A write that fails is logged and dropped from the file only; the game never stops for it.
+// The file is opened the way the save is: only a regular file, never through a link, never
+// waiting (a pipe or a device in its place is refused, and events stay in memory). A write that
+// fails is logged and dropped from the file only (the game never stops for it), and takes
+// nothing else with it: a line cut short by a full disk or a size limit is taken off the file
+// again, so the next line starts on a line of its own.
 // Per run (engine::Single). Only the SDK writes here; the game sends through VeskAnalyticsManager.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,9 @@ public:
     void UseFile(std::filesystem::path file);
     // Number of events that could not be written to the file.
     int FailedWrites() const { return mFailedWrites; }
+    // The write(2) the sink appends lines with; tests put a failing one in to play a full disk.
+    using WriteFunction = long (*)(int fd, const void* data, unsigned long size);
+    void UseWriteFunction(WriteFunction write) { mWrite = write; }
 
     static constexpr const char* kFileName = "analytics.jsonl";
     static constexpr size_t kMemoryLimit = 10000;
@@ -56,11 +62,16 @@ private:
     friend class engine::Single;
     AnalyticsSink();
     bool Write(const std::string& line);
+    bool Open();
+    void Close();
 
     std::string mSession;
     std::filesystem::path mFile;
-    std::ofstream mOut;
+    int mFd = -1;
+    long long mCutAt = -1;
+    std::string mWhy;       // why the last write failed  // a cut-short line that could not be taken off yet begins here
     std::deque<AnalyticsRecord> mEvents;
     int mFailedWrites = 0;
+    WriteFunction mWrite = nullptr;
     bool mFailing = false;  // the last write failed (logged once until one succeeds)
 };

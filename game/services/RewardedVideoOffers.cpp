@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/progress/Progress.h"
 #include "game/services/DebugLogger.h"
@@ -78,6 +79,8 @@ void RewardedVideoOffers::Watch(const RvPlacement& placement, std::function<void
             }
             SendWatched(placement, amount);
             if (onRewarded) onRewarded();
+            // What the video earned is on disk before anything else happens.
+            engine::PlayerPrefs::Save();
         });
 }
 

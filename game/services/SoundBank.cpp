@@ -470,8 +470,10 @@ void StartSynthesis() {
         for (const char* name : kNames) {
             auto clip = Synthesize(name);
             if (!clip) continue;
-            // The mixer's form too, so the first play does not resample on the main thread.
-            clip->prepared = clip->ConvertedTo(engine::AudioSettings{}.sampleRate);
+            // The mixer's form too, so the first play does not resample on the main thread. A clip
+            // already in that form is its own: holding itself would keep it alive for ever.
+            auto prepared = clip->ConvertedTo(engine::AudioSettings{}.sampleRate);
+            if (prepared.get() != clip.get()) clip->prepared = std::move(prepared);
             made.emplace(name, std::move(clip));
         }
         return made;

@@ -39,6 +39,6 @@ assert record["currentLevel"] == 5 and record["currency"] == 240, record
 assert "unlocked_filers" in record and "wallLevel" in record, record
 assert prefs.get("unlocked_filers1") == 1, prefs
 PY
-  [ ! -e "$data/prefs.json.tmp" ] || { echo "SIG$sig: a half-written save was left"; exit 1; }
+  ! ls "$data" | grep -q '^prefs\.json\.tmp' || { echo "SIG$sig: a half-written save was left"; exit 1; }
 done
 echo "SIGTERM and SIGINT end a headless run cleanly: ok"

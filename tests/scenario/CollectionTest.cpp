@@ -21,6 +21,7 @@
 #include "game/progress/Progress.h"
 #include "game/rewards/ImagePreview.h"
 #include "support/game/GameHarness.h"
+#include "support/game/PngBomb.h"
 
 namespace fs = std::filesystem;
 
@@ -228,4 +229,19 @@ TEST(Collection, ASnapshotTakenOnTheCelebrationScreenIsListed) {
     auto* ui = game.FindComponent<CollectionUi>(true);
     ASSERT_EQ(ui->SnapshotSlots().size(), 1u);
     EXPECT_EQ(ui->SnapshotSlots()[0]->transform().Find("filePath")->gameObject().GetComponent<engine::Text>()->text, name);
+}
+
+TEST(Collection, APictureBombInTheSnapshotFolderIsLeftOutAndThePageOpensWithTheRest) {
+    GameHarness game({.storedProgress = kPlayer});
+    const fs::path snaps = game.dataDir() / SnapshotGallery::kFolderName;
+    fs::create_directories(snaps);
+    Picture(snaps / "snap_001.png", 54, 96, 200);
+    pngbomb::Write(snaps / "snap_bomb.png", 16000, 16000);  // 1 GB if decoded
+    game.Start();
+    EnterCollection(game);
+    auto* ui = game.FindComponent<CollectionUi>(true);
+    ASSERT_EQ(ui->SnapshotSlots().size(), 1u);
+    EXPECT_TRUE(game.WaitUntil([&] { return ui->LoadedThumbnails() == 1; }, 1.0));
+    EXPECT_TRUE(fs::exists(snaps / "snap_bomb.png"));  // left where it is
+    EXPECT_EQ(Progress::Instance().CurrentLevel(), 12);
 }

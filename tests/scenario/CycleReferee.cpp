@@ -105,7 +105,11 @@ std::vector<std::string> RecordProblems(const ProgressData& r, const fs::path& d
                             Family{"unlocked_machines", r.unlocked_machines, r.selectedMachine, r.machineLevel, counts[2]}}) {
         check(f.selected >= 1 && f.selected <= f.count, std::string(f.key) + ": equipped tool id " + std::to_string(f.selected));
         check(f.gained >= 1, std::string(f.key) + ": tool level below 1");
-        for (int32_t id : f.claimed) {
+        for (size_t i = 0; i < f.claimed.size(); ++i) {
+            const int32_t id = f.claimed[i];
+            check(std::find(f.claimed.begin(), f.claimed.begin() + static_cast<std::ptrdiff_t>(i), id) ==
+                      f.claimed.begin() + static_cast<std::ptrdiff_t>(i),
+                  std::string(f.key) + ": tool id " + std::to_string(id) + " claimed twice");
             check(id >= 1 && id <= f.count, std::string(f.key) + ": claimed tool id " + std::to_string(id));
             check(flagged(f.key + std::to_string(id)), std::string(f.key) + std::to_string(id) + " claimed without its flag");
         }

@@ -312,3 +312,29 @@ void PlayAMarbleLevel(const char* fluid, bool render) {
 TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNail) { PlayAMarbleLevel("cpu", false); }
 
 TEST(Decoration, AMarbleDesignIsPouredStirredAndBakedOntoTheNailOnTheGlCompute) { PlayAMarbleLevel("gpu", true); }
+
+TEST(Decoration, AutoplayAskedForADesignItCannotOpenTakesAnotherAndSaysSo) {
+    struct Case {
+        const char* design;
+        const char* ads;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"charms", "ads=decline", "its video was declined"},
+        {"painting", "ads=decline", "its video was declined"},
+        {"marble", "ads=unavailable", "its card stays locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design);
+        GameHarness game({.storedProgress = R"({"currentLevel":5})",
+                          .gameArgs = {"autoplay", "autoplay-vip=0", std::string("autoplay-design=") + c.design, c.ads}});
+        game.Start();
+        auto* driver = game.FindComponent<AutoplayDriver>(true);
+        ASSERT_NE(driver, nullptr);
+        std::string line;
+        auto sub = driver->LevelFinished.Subscribe([&](const std::string& l) { line = l; });
+        ASSERT_TRUE(game.WaitUntil([&] { return !line.empty(); }, 200.0)) << "the level never finished";
+        EXPECT_NE(line.find(std::string(c.design) + " could not be opened (" + c.why + "), took "), std::string::npos) << line;
+        EXPECT_EQ(Progress::Instance().CurrentLevel(), 6);
+    }
+}

@@ -87,4 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, MonkeyRun,
 INSTANTIATE_TEST_SUITE_P(SandingMachineFlickedAway, MonkeyRun,
                          ::testing::Values(MonkeyCase{R"({"currentLevel":40,"currency":50})", 5, 90.0}));
 
+// Once a fault: after 30 seconds of monkey at level 13 autoplay held its drag in sanding for ever,
+// having learnt from the monkey's flicks that the machine moves the wrong way (it now lifts the
+// finger and starts afresh when the machine gets no closer to its chip).
+INSTANTIATE_TEST_SUITE_P(SandingDragHeldForEver, MonkeyRun,
+                         ::testing::Values(MonkeyCase{R"({"currentLevel":13})", 204, 30.0}));
+
 }  // namespace

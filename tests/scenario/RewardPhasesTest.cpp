@@ -25,7 +25,7 @@ HarnessOptions Level(std::optional<std::string> record, bool videos, std::map<st
 
 struct Rewards {
     std::vector<std::string> screens;  // reward screens in the order they were shown
-    int32_t coinsBefore = 0;           // when the reward phases began
+    int32_t coinsBefore = 0;           // just before the level ended
     std::string wheelText;             // the wheel's prize text ("+300"), if it was spun
     bool wheelWonTool = false;
     int completions = 0;               // OnRewardsComplete during the level
@@ -37,14 +37,17 @@ Rewards PlayThroughRewards(GameHarness& game) {
     auto* control = rewardtest::Rewards(game);
     auto done = control->OnRewardsComplete.Subscribe([&] { ++r.completions; });
     bool entered = false, rewarding = false;
+    int32_t lastCoins = Progress::Instance().Currency();
     game.WaitUntil(
         [&] {
             const auto state = game.Flow()->CurrentStateId();
             if (state == GameState::Play) entered = true;
+            // The coins of the frame before the level ended (its pay goes in as it ends).
             if (!rewarding && control->running()) {
                 rewarding = true;
-                r.coinsBefore = Progress::Instance().Currency();
+                r.coinsBefore = lastCoins;
             }
+            lastCoins = Progress::Instance().Currency();
             const std::string s = Shown(game);
             if (!s.empty() && (r.screens.empty() || r.screens.back() != s)) r.screens.push_back(s);
             if (auto* text = game.Find(rewardtest::At("SpinWheelUi", "rewardPopUp_panle/card/rewardCoinPopUp_panle/txt_coins")))

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <climits>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -102,11 +103,14 @@ TEST(Prefs, UnwritableFolderKeepsTheRunGoingInMemory) {
     PrefStore store(dir / "not-a-folder" / "prefs.json");
     store.SetInt("a", 1);
     EXPECT_FALSE(store.FlushIfDirty());
-    EXPECT_FALSE(store.Writable());
+    EXPECT_FALSE(store.Saved());
+    EXPECT_TRUE(store.Failing());
     EXPECT_EQ(store.GetInt("a"), 1);
-    EXPECT_TRUE(Log::CapturedContains("kept in memory"));
+    EXPECT_TRUE(Log::CapturedContains("saving is tried again"));
     store.SetInt("b", 2);
     EXPECT_EQ(store.GetInt("b"), 2);
+    EXPECT_FALSE(store.FlushIfDirty());  // tried again, still failing
+    Log::StopCapture();
 }
 
 TEST(Prefs, ProcessKilledWhileWritingLeavesACompleteFile) {
@@ -267,4 +271,168 @@ TEST(Prefs, TextWithBytesThatAreNotUtf8IsWrittenWithThemReplaced) {
     EXPECT_TRUE(store.FlushIfDirty());
     auto doc = nlohmann::json::parse(ReadFile(dir / "prefs.json"));
     EXPECT_EQ(doc["name"], "caf\xEF\xBF\xBD");
+}
+
+namespace {
+// A write that fails as a full disk does while `gDiskFull` is set.
+bool gDiskFull = false;
+long FullDiskWrite(int fd, const void* data, unsigned long size) {
+    if (gDiskFull) {
+        // Half of it gets out first, as a disk filling up mid-write does.
+        if (size > 1) return ::write(fd, data, size / 2);
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+int CapturedCount(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : Log::Captured()) n += line.find(text) != std::string::npos;
+    return n;
+}
+int CountFiles(const fs::path& dir, const std::string& prefix) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+}  // namespace
+
+TEST(Prefs, SavingResumesAtTheNextFlushAfterAWriteError) {
+    fs::path dir = FreshDir("full-disk");
+    fs::path file = dir / "prefs.json";
+    Log::StartCapture();
+    PrefStore store(file);
+    store.UseWriteFunction(FullDiskWrite);
+    store.SetInt("level", 1);
+    ASSERT_TRUE(store.FlushIfDirty());
+
+    gDiskFull = true;
+    store.SetInt("level", 2);
+    EXPECT_FALSE(store.FlushIfDirty());
+    store.SetInt("level", 3);
+    store.SetInt("coins", 300);
+    EXPECT_FALSE(store.FlushIfDirty());
+    EXPECT_FALSE(store.Saved());
+    // The file on disk is the last complete one, and no piece of the failed writes stays behind.
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(file))["level"], 1);
+    EXPECT_EQ(CountFiles(dir, "prefs.json.tmp"), 0);
+    EXPECT_EQ(CapturedCount("saving to " + file.string() + " failed"), 1);  // said once
+
+    gDiskFull = false;  // space came back
+    EXPECT_TRUE(store.FlushIfDirty());
+    EXPECT_TRUE(store.Saved());
+    EXPECT_FALSE(store.Failing());
+    auto doc = nlohmann::json::parse(ReadFile(file));
+    EXPECT_EQ(doc["level"], 3);
+    EXPECT_EQ(doc["coins"], 300);
+    EXPECT_TRUE(Log::CapturedContains("works again"));
+    Log::StopCapture();
+}
+
+TEST(Prefs, WhateverSitsUnderATemporaryNameNeitherBlocksTheSaveNorIsWrittenThrough) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> make;
+        bool removedAtOpen;  // a leftover of a killed run is cleaned up; anything else is left alone
+    };
+    const fs::path outside = FreshDir("tmp-outside") / "elsewhere.txt";
+    const Case cases[] = {
+        {"a folder", [](const fs::path& d) { fs::create_directories(d / "prefs.json.tmp" / "inside"); }, false},
+        {"a link to a file elsewhere", [&](const fs::path& d) { fs::create_symlink(outside, d / "prefs.json.tmp"); }, false},
+        {"a pipe", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "prefs.json.tmp").c_str(), 0644), 0); }, false},
+        {"a stale file of an older build", [](const fs::path& d) { std::ofstream(d / "prefs.json.tmp") << "{\"half"; }, true},
+        {"a stale file of a killed run", [](const fs::path& d) { std::ofstream(d / "prefs.json.tmp-1-1") << "{\"ha"; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(outside) << "not the game's";
+        fs::path dir = FreshDir("tmp-in-the-way");
+        c.make(dir);
+        const std::string blocker = c.removedAtOpen ? "" : "prefs.json.tmp";
+        for (int start = 0; start < 2; ++start) {  // run after run
+            PrefStore store(dir / "prefs.json");
+            store.SetInt("level", 4 + start);
+            EXPECT_TRUE(store.FlushIfDirty());
+        }
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "prefs.json"))["level"], 5);
+        EXPECT_EQ(ReadFile(outside), "not the game's");
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / "prefs.json.tmp")), !c.removedAtOpen);
+        EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp-1-1"));
+        EXPECT_EQ(CountFiles(dir, "prefs.json.tmp-"), 0);
+    }
+}
+
+TEST(Prefs, AValueNestedTooDeepToWalkIsAValueTheStoreCannotUse) {
+    fs::path dir = FreshDir("deep");
+    fs::path file = dir / "prefs.json";
+    const int depth = 500000;
+    const std::string text = "{\"FIRSTSPIN\":1,\"x\":" + std::string(depth, '[') + std::string(depth, ']') +
+                             ",\"y\":{\"a\":[1,{\"b\":2}]},\"progress\":\"{}\"}";
+    std::ofstream(file) << text;
+    Log::StartCapture();
+    {
+        PrefStore store(file);
+        EXPECT_EQ(store.GetInt("FIRSTSPIN"), 1);
+        EXPECT_EQ(store.GetString("progress"), "{}");
+        EXPECT_FALSE(store.HasKey("x"));
+        EXPECT_FALSE(store.HasKey("y"));
+        ASSERT_TRUE(store.KeptCopy().has_value());
+        EXPECT_EQ(ReadFile(*store.KeptCopy()), text);
+        EXPECT_TRUE(Log::CapturedContains("key \"x\" holds [[[["));
+        EXPECT_TRUE(Log::CapturedContains("key \"y\" holds {\"a\":[1,{\"b\":2}]}"));
+    }
+    Log::StopCapture();
+}
+
+TEST(Prefs, ABrokenFileWhoseAsideNameIsTooLongForTheSystemIsLeftAloneAtOnce) {
+    // A folder whose path leaves room for "prefs.json" but not for the name it would be moved to.
+    fs::path dir = FreshDir("long");
+    const size_t room = PATH_MAX - 1 - std::string("/prefs.json").size() - 8;
+    while (dir.string().size() + 1 + 200 < room) dir /= std::string(200, 'd');
+    dir /= std::string(room - dir.string().size() - 1, 'e');
+    fs::create_directories(dir);
+    const fs::path file = dir / "prefs.json";
+    ASSERT_LT(file.string().size(), static_cast<size_t>(PATH_MAX));
+    std::ofstream(file) << "{not json";
+    Log::StartCapture();
+    {
+        PrefStore store(file);  // returns: the search for a free name ends at the first error
+        EXPECT_FALSE(store.Writable());
+        EXPECT_TRUE(Log::CapturedContains("could not be moved aside"));
+    }
+    Log::StopCapture();
+    EXPECT_EQ(ReadFile(file), "{not json");
+}
+
+TEST(Prefs, ARunSaysAtItsEndWhetherItsLastStateIsSaved) {
+    struct Case {
+        const char* name;
+        bool diskFullAtTheEnd;
+        int exitCode;
+    };
+    const Case cases[] = {{"space came back before the end", false, 0}, {"the disk is still full", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = FreshDir("run-end");
+        RunConfig cfg;
+        cfg.dataDir = dir;
+        cfg.maxFrames = 6;
+        auto rt = coretest::MakeRuntime(cfg);
+        rt->prefs().UseWriteFunction(FullDiskWrite);
+        struct Writer : Component {
+            bool fullAtEnd = false;
+            void Update() override {
+                const auto frame = Runtime::Current()->frame();
+                gDiskFull = frame >= 2 && (frame <= 4 || fullAtEnd);
+                PlayerPrefs::SetInt("frame", static_cast<int>(frame));
+            }
+        };
+        rt->scene().CreateObject("w").AddComponent<Writer>().fullAtEnd = c.diskFullAtTheEnd;
+        Log::StartCapture();
+        EXPECT_EQ(rt->Run(), c.exitCode);
+        EXPECT_EQ(Log::CapturedContains("could not be saved"), c.diskFullAtTheEnd);
+        Log::StopCapture();
+        gDiskFull = false;
+        EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "prefs.json"))["frame"], c.diskFullAtTheEnd ? 1 : 6);
+    }
 }

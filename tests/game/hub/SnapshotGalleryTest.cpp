@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <stb_image_write.h>
 
 #include "engine/render/Bitmap.h"
 #include "game/hub/SnapshotGallery.h"
+#include "support/game/PngBomb.h"
 
 namespace fs = std::filesystem;
 
@@ -191,4 +196,61 @@ TEST(SnapshotGallery, PicturesFolderFollowsTheXdgSettings) {
 
     if (oldPictures) ::setenv("XDG_PICTURES_DIR", keptPictures.c_str(), 1); else ::unsetenv("XDG_PICTURES_DIR");
     if (oldConfig) ::setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SnapshotGallery, APictureLargerThanASnapshotCanBeIsRefusedByItsHeaderBeforeAnythingIsDecoded) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+    };
+    const Case cases[] = {{"snap_bomb.png", 16000, 16000}, {"snap_wide.png", 5000, 10}, {"snap_tall.png", 10, 4097}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        pngbomb::Write(box.snaps / c.name, c.width, c.height);
+        std::set<std::string> names;
+        for (const auto& e : SnapshotGallery::List(box.snaps)) names.insert(e.name);
+        EXPECT_EQ(names, (std::set<std::string>{"snap_1.png"}));
+        EXPECT_TRUE(SnapshotGallery::LoadThumbnail(box.snaps, c.name, 200).empty());
+        const auto r = SnapshotGallery::SaveToGallery(box.snaps, c.name, box.gallery);
+        EXPECT_FALSE(r.saved);
+        EXPECT_NE(r.error.find("larger than a snapshot can be"), std::string::npos) << r.error;
+        EXPECT_FALSE(fs::exists(box.gallery / c.name));
+    }
+    EXPECT_TRUE(SnapshotGallery::CheckSize(4096, 4096) == std::nullopt);  // the largest a snapshot may be
+}
+
+TEST(SnapshotGallery, TheGalleryGetsOnlyAFileThatDecodesAsThePictureItsNameClaims) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"snap_cut.png",
+         [](const fs::path& f) {
+             Sandbox::Picture(f, 60, 100);
+             fs::resize_file(f, fs::file_size(f) / 2);  // the header stands, the picture is cut
+         },
+         "does not decode"},
+        {"snap_jpeg.png",
+         [](const fs::path& f) {
+             std::vector<unsigned char> rgb(20 * 20 * 3, 128);  // a real JPEG under a PNG's name
+             ASSERT_NE(stbi_write_jpg(f.c_str(), 20, 20, 3, rgb.data(), 90), 0);
+         },
+         "not the kind of picture its name says"},
+        {"snap_png.jpg", [](const fs::path& f) { Sandbox::Picture(f, 20, 20); }, "not the kind of picture its name says"},
+        {"snap_noext", [](const fs::path& f) { Sandbox::Picture(f, 20, 20); }, "not named as a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        c.make(box.snaps / c.name);
+        const auto r = SnapshotGallery::SaveToGallery(box.snaps, c.name, box.gallery);
+        EXPECT_FALSE(r.saved);
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+        EXPECT_FALSE(fs::exists(box.gallery / c.name));
+    }
+    Sandbox box;
+    EXPECT_TRUE(SnapshotGallery::SaveToGallery(box.snaps, "snap_1.png", box.gallery).saved);  // a real one is copied
 }

@@ -362,7 +362,7 @@ TEST_F(ProgressTest, RebuildMarksFirstToolsAndAppendsEveryMissingFlaggedIdWithou
     EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{4}));  // rebuilding does not save
 }
 
-TEST_F(ProgressTest, RepeatedStartsDoNotGrowTheClaimedListsAndRepeatsAlreadyStoredAreKept) {
+TEST_F(ProgressTest, RepeatedStartsDoNotGrowTheClaimedListsAndRepeatsAlreadyStoredAreReadOnce) {
     StoreRecord(R"({"unlocked_filers":[2,2],"unlocked_stickers":[1]})");
     mStore.SetInt("unlocked_filers2", 1);
     mStore.SetInt("unlocked_stickers3", 1);
@@ -371,7 +371,7 @@ TEST_F(ProgressTest, RepeatedStartsDoNotGrowTheClaimedListsAndRepeatsAlreadyStor
         p.RebuildClaimedToolsFromFlags();
         p.SetCurrency(20 + start);  // any setter saves the rebuilt lists
     }
-    EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{2, 2, 1}));
+    EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{2, 1}));
     EXPECT_EQ(Stored().unlocked_stickers, (std::vector<int32_t>{1, 3}));
     EXPECT_EQ(Stored().unlocked_machines, (std::vector<int32_t>{1}));
 }
@@ -538,9 +538,11 @@ TEST_F(ProgressTest, GradientColoursAndTilingOffset) {
     EXPECT_EQ(outside.tiling_x + outside.tiling_y + outside.offset_x + outside.offset_y, 0.0f);
 }
 
-TEST_F(ProgressTest, ExtremeStoredValuesGiveClampedAnswers) {
-    StoreRecord(R"({"currentLevel":2147483647,"level_multiplier":2147483647,"currentVipLevel":2147483647})");
+TEST_F(ProgressTest, ExtremeValuesSetDuringARunGiveClampedAnswers) {
     Progress& p = Progress::Instance();
+    p.SetCurrentLevel(INT_MAX);  // setters store what they are given
+    p.SetLevelMultiplier(INT_MAX);
+    p.SetCurrentVipLevel(INT_MAX);
     EXPECT_EQ(p.OverallLevel(), INT_MAX);
     EXPECT_EQ(p.GetInstaLikes(), INT_MAX);
     EXPECT_EQ(ProgressUtils::GetVipLevelReward(), INT_MAX);
@@ -548,4 +550,88 @@ TEST_F(ProgressTest, ExtremeStoredValuesGiveClampedAnswers) {
     UnlockInfo info = p.GetNextUnlockInfo(p.CurrentLevel());
     EXPECT_FALSE(info.nextItem.IsValid());
     EXPECT_EQ(info.unlockProgressRatio, 0.0f);
+}
+
+TEST_F(ProgressTest, AStoredValueOutsideItsSenseIsBroughtIntoRangeWhenReadAndLogged) {
+    struct Case {
+        const char* member;
+        const char* stored;
+        std::function<int32_t(const ProgressData&)> field;
+        int32_t read;
+    };
+    const Case cases[] = {
+        {"currentLevel", "0", [](auto& d) { return d.currentLevel; }, 1},
+        {"currentLevel", "-7", [](auto& d) { return d.currentLevel; }, 1},
+        {"currentLevel", "2147483647", [](auto& d) { return d.currentLevel; }, 105},
+        {"currency", "-50", [](auto& d) { return d.currency; }, 0},
+        {"level_multiplier", "-1", [](auto& d) { return d.level_multiplier; }, 0},
+        {"level_multiplier", "2147483647", [](auto& d) { return d.level_multiplier; }, Progress::kMaxCycles},
+        {"currentVipLevel", "-3", [](auto& d) { return d.currentVipLevel; }, 0},
+        {"currentVipLevel", "2147483647", [](auto& d) { return d.currentVipLevel; }, Progress::kMaxVipLevels},
+        {"interiorLevel", "0", [](auto& d) { return d.interiorLevel; }, 1},
+        {"wallLevel", "99", [](auto& d) { return d.wallLevel; }, 6},
+        {"filerLevel", "2147483647", [](auto& d) { return d.filerLevel; }, Progress::kMaxCounter},
+        {"marble_paint_progress", "2147483647", [](auto& d) { return d.marble_paint_progress; }, Progress::kMaxCounter},
+        {"selectedMachine", "40", [](auto& d) { return d.selectedMachine; }, 7},
+        {"selected_level_in_poslishing", "-2", [](auto& d) { return d.selected_level_in_poslishing; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.stored);
+        mStore.DeleteAll();
+        engine::Log::StartCapture();
+        StoreRecord(std::string(R"({"currency":77,"wallLevel":3,")") + c.member + "\":" + c.stored + "}");
+        Progress& p = Restart();
+        EXPECT_EQ(c.field(p.Data()), c.read);
+        EXPECT_TRUE(engine::Log::CapturedContains(std::string(c.member) + " = " + c.stored + " is outside"));
+        if (std::string(c.member) != "currency") EXPECT_EQ(p.Currency(), 77);
+        if (std::string(c.member) != "wallLevel") EXPECT_EQ(p.WallLevel(), 3);
+    }
+}
+
+TEST_F(ProgressTest, ARecordAtTheEdgeOfEveryRangeStillPaysEveryRewardWithoutOverflow) {
+    StoreRecord(R"({"currentLevel":2147483647,"level_multiplier":2147483647,"currentVipLevel":2147483647,"currency":2147483000})");
+    Progress& p = Progress::Instance();
+    EXPECT_EQ(p.CurrentLevel(), 105);
+    // Every pay of the game's screens at the largest cycle count fits the coins' 32 bits...
+    const int64_t vipVideo = 10 * static_cast<int64_t>(ProgressUtils::GetVipLevelReward());
+    EXPECT_LT(vipVideo, INT_MAX);
+    EXPECT_GT(ProgressUtils::GetVipLevelReward(), 0);
+    EXPECT_GT(p.GetInstaLikes(), 0);
+    EXPECT_LT(p.GetInstaLikes(), INT_MAX);
+    // ...and sums saturate instead of wrapping.
+    p.AddCurrency(vipVideo);
+    EXPECT_EQ(p.Currency(), INT_MAX);
+    p.AddCurrency(-static_cast<int64_t>(INT_MAX) - 500);
+    EXPECT_EQ(p.Currency(), 0);
+}
+
+TEST_F(ProgressTest, ClaimedListsAreSetsThatNeverGainAnIdTheyHold) {
+    StoreRecord(R"({"unlocked_machines":[1,7,6,4,5,5,6,7,0,99],"unlocked_filers":[3,3]})");
+    Progress& p = Progress::Instance();
+    EXPECT_EQ(p.UnlockedMachines(), (std::vector<int32_t>{1, 7, 6, 4, 5}));
+    EXPECT_EQ(p.UnlockedFilers(), (std::vector<int32_t>{3}));
+    EXPECT_TRUE(engine::Log::CapturedContains("repeated or unknown id"));
+    p.ClaimTool(ToolFamily::Machine, 5, ClaimSteps{.raiseToolLevel = false});
+    p.ClaimTool(ToolFamily::Filer, 3);
+    EXPECT_EQ(Stored().unlocked_machines, (std::vector<int32_t>{1, 7, 6, 4, 5}));
+    EXPECT_EQ(Stored().unlocked_filers, (std::vector<int32_t>{3}));
+    EXPECT_EQ(p.SelectedMachine(), 5);  // still equipped
+}
+
+TEST_F(ProgressTest, AMemberNestedFarTooDeepCostsOnlyItself) {
+    const int depth = 300000;
+    StoreRecord(R"({"currentLevel":40,"unlocked_filers":)" + std::string(depth, '[') + std::string(depth, ']') +
+                R"(,"note":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"wallLevel":3})");
+    Progress& p = Progress::Instance();
+    EXPECT_EQ(p.CurrentLevel(), 40);
+    EXPECT_EQ(p.WallLevel(), 3);
+    EXPECT_TRUE(p.UnlockedFilers().empty());
+    EXPECT_FALSE(p.KeptAsideKey().empty());
+
+    // A whole record that is one deep list is no record: a fresh one, the text kept aside.
+    mStore.DeleteAll();
+    StoreRecord(std::string(depth, '[') + std::string(depth, ']'));
+    Progress& again = Restart();
+    EXPECT_EQ(again.CurrentLevel(), 1);
+    EXPECT_EQ(again.KeptAsideKey(), "progress_broken");
 }

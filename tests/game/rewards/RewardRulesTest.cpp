@@ -140,7 +140,9 @@ TEST_F(RewardRulesTest, AToolAlreadyOwnedAtItsUnlockLevelIsNotPresentedAgain) {
     const OwnedCase cases[] = {
         {10, ToolFamily::Filer, 4, true},    {10, ToolFamily::Filer, 5, false},  {22, ToolFamily::Filer, 5, true},
         {58, ToolFamily::Filer, 8, true},    {6, ToolFamily::Sticker, 4, true},  {62, ToolFamily::Sticker, 9, true},
-        {6, ToolFamily::Filer, 4, false},    {11, ToolFamily::Filer, 4, false},  {14, ToolFamily::Machine, 4, false},
+        {6, ToolFamily::Filer, 4, false},    {11, ToolFamily::Filer, 4, false},
+        // Machines too: one won on the spin wheel is never offered again.
+        {14, ToolFamily::Machine, 4, true},  {50, ToolFamily::Machine, 7, true}, {14, ToolFamily::Machine, 5, false},
     };
     for (const OwnedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.currentLevel << " id " << c.claimedId);

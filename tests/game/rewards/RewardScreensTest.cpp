@@ -201,10 +201,23 @@ TEST(RewardScreens, TheWheelLandsTheDrawnPrizeUnderThePointerAndPaysIt) {
     game.Start();
     ToScoringOffer(game);
     ASSERT_TRUE(game.TapUi(At("ScoringUi", "btn_skip")));
-    ASSERT_TRUE(TapWhenShown(game, At("SpinWheelUi", "spinWheel_panle/firstSpin_btn")));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.Find(At("SpinWheelUi", "spinWheel_panle/firstSpin_btn")) != nullptr; }, 20.0));
+    game.Step();
     auto* wheel = game.FindComponent<SpinWheelUi>();
     ASSERT_NE(wheel, nullptr);
     const int32_t before = Progress::Instance().Currency();
+    const size_t machinesBefore = Progress::Instance().UnlockedMachines().size();
+    const size_t stickersBefore = Progress::Instance().UnlockedStickers().size();
+    ASSERT_TRUE(game.TapUi(At("SpinWheelUi", "spinWheel_panle/firstSpin_btn")));
+    // The prize is the player's, and on disk, the moment it is drawn: while the wheel still turns.
+    ASSERT_TRUE(wheel->spinning());
+    const auto stored = ProgressData::FromJson(
+        nlohmann::json::parse(std::ifstream(game.dataDir() / "prefs.json"))["progress"].get<std::string>());
+    ASSERT_TRUE(stored.has_value());
+    const int32_t drawn = wheel->itemNumber;
+    const bool toolDrawn = Progress::Instance().UnlockedMachines().size() + Progress::Instance().UnlockedStickers().size() >
+                           machinesBefore + stickersBefore;
+    EXPECT_EQ(stored->currency, toolDrawn ? before : before + RewardRules::SegmentCoins(drawn));
     ASSERT_TRUE(game.WaitUntil([&] { return !wheel->spinning(); }, 15.0));
     // The drawn segment's picture stands straight above the wheel's centre.
     const int item = wheel->itemNumber;

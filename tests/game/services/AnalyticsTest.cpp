@@ -3,6 +3,12 @@
 // folder that cannot be written, and the null analytics service's formatting.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -203,3 +209,85 @@ TEST(AnalyticsParams, AddingAKeyAgainReplacesItInPlace) {
 }
 
 }  // namespace
+
+namespace {
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(AnalyticsSink, AnythingButARegularFileInItsPlaceIsNeitherWaitedOnNorWrittenThrough) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file, const std::filesystem::path& outside)> make;
+    };
+    int reader = -1;
+    const Case cases[] = {
+        {"a pipe nobody reads", [](const auto& f, const auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a pipe someone reads",
+         [&](const auto& f, const auto&) {
+             ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+             reader = ::open(f.c_str(), O_RDONLY | O_NONBLOCK);  // so that opening it for writing would succeed
+             ASSERT_GE(reader, 0);
+         }},
+        {"a link to a file elsewhere", [](const auto& f, const auto& outside) { std::filesystem::create_symlink(outside, f); }},
+        {"a link to nowhere", [](const auto& f, const auto& outside) { std::filesystem::create_symlink(outside.string() + ".none", f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir, elsewhere;
+        const auto outside = elsewhere.path() / "notes.txt";
+        std::ofstream(outside) << "the player's own";
+        const auto file = dir.path() / "analytics.jsonl";
+        c.make(file, outside);
+        engine::Log::StartCapture();
+        {
+            auto rt = MakeRuntime({.dataDir = dir.path()});
+            VeskAnalyticsManager::LogCustomEvent("a");  // returns: nothing waits for a reader
+            VeskAnalyticsManager::LogCustomEvent("b");
+            rt->Step();
+            EXPECT_EQ(AnalyticsSink::Instance().Events().size(), 2u);  // kept in memory
+            EXPECT_EQ(AnalyticsSink::Instance().FailedWrites(), 2);
+        }
+        EXPECT_TRUE(engine::Log::CapturedContains("AnalyticsSink:: Write failed"));
+        engine::Log::StopCapture();
+        EXPECT_EQ(ReadAll(outside), "the player's own");
+        EXPECT_FALSE(std::filesystem::exists(outside.string() + ".none"));
+        if (reader >= 0) {
+            char buf[16];
+            EXPECT_LE(::read(reader, buf, sizeof buf), 0);  // not a byte went down the pipe
+            ::close(reader);
+            reader = -1;
+        }
+    }
+}
+
+namespace {
+bool gAnalyticsDiskFull = false;
+long HalfThenFull(int fd, const void* data, unsigned long size) {
+    if (!gAnalyticsDiskFull) return ::write(fd, data, size);
+    if (size > 4) return ::write(fd, data, size / 2);
+    errno = ENOSPC;
+    return -1;
+}
+}  // namespace
+
+TEST(AnalyticsSink, ALineCutShortByAFullDiskIsTakenOffSoTheNextLineStandsOnItsOwn) {
+    TempDir dir;
+    auto rt = MakeRuntime({.dataDir = dir.path()});
+    AnalyticsSink::Instance().UseWriteFunction(HalfThenFull);
+    VeskAnalyticsManager::LogCustomEvent("before");
+    gAnalyticsDiskFull = true;
+    VeskAnalyticsManager::LogCustomEvent("lost");
+    VeskAnalyticsManager::LogCustomEvent("lost too");
+    gAnalyticsDiskFull = false;
+    VeskAnalyticsManager::LogCustomEvent("after");
+    const std::string text = ReadAll(dir.path() / "analytics.jsonl");
+    EXPECT_EQ(text.back(), '\n');
+    const auto lines = ReadLines(dir.path() / "analytics.jsonl");  // each line is whole JSON
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "before");
+    EXPECT_EQ(lines[1]["event"], "after");
+    EXPECT_EQ(AnalyticsSink::Instance().FailedWrites(), 2);
+}

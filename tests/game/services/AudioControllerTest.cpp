@@ -167,3 +167,21 @@ TEST(SoundBank, EveryClipIsAudibleAndClean) {
 }
 
 }  // namespace
+
+// Clips made ahead of time on the synthesis thread carry their mixer form; a clip already in that
+// form must not carry itself, or it keeps itself alive and is never freed (a leak at every exit).
+TEST(SoundBank, ClipsMadeAheadOfTimeNeverHoldThemselves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing is made yet
+    EXPECT_EXIT(
+        {
+            SoundBank::StartSynthesis();
+            int prepared = 0;
+            for (const char* name : SoundBank::Names()) {
+                auto clip = SoundBank::Get(name);
+                if (!clip || clip->prepared.get() == clip.get()) std::_Exit(1);
+                prepared += clip->prepared != nullptr;
+            }
+            std::_Exit(prepared > 0 ? 0 : 2);  // the thread did make the mixer's forms
+        },
+        ::testing::ExitedWithCode(0), "");
+}

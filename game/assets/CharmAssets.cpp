@@ -89,30 +89,95 @@ MaterialPtr Silver() {
     return KeepMaterial("silver", [] { return LitMaterial(art::Hex("#eef1f8"), 0.92f, 0.3f, vec3(0.14f, 0.14f, 0.17f)); });
 }
 
-// Shapes lying flat in the charm's plane: outline x across, outline y towards +z.
+// Shapes lying flat in the charm's plane: outline x across, outline y towards +z. The faces
+// carry a soft sheen from the upper left to the lower right (vertex colours, exactly linear
+// across each face), as polished enamel and metal show it.
 engine::Mesh Flat(const std::vector<vec2>& outline, float depth, float bevel) {
     engine::Mesh m = PM::Extrude({.outline = outline, .depth = depth, .bevel = bevel, .bevelSegments = 4});
     PM::Transform(m, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
+    float lo = 1e9f, hi = -1e9f;
+    const vec2 across = glm::normalize(vec2(0.7f, -1.0f));  // towards the lower right, seen from above
+    for (const vec3& v : m.vertices) {
+        const float t = glm::dot(vec2(v.x, v.z), across);
+        lo = std::min(lo, t), hi = std::max(hi, t);
+    }
+    m.colors.resize(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        const float t = (glm::dot(vec2(m.vertices[i].x, m.vertices[i].z), across) - lo) / std::max(hi - lo, 1e-5f);
+        m.colors[i] = vec4(glm::mix(vec3(1.0f), vec3(0.84f, 0.8f, 0.82f), t), 1.0f);
+    }
     return m;
 }
 
 std::vector<vec2> Circle(float r, int segments = 40) { return PM::EllipseOutline({r, r}, segments); }
 std::vector<vec2> Ellipse(vec2 r, int segments = 40) { return PM::EllipseOutline(r, segments); }
 
-// A heart with its lobes towards +y and its point towards -y, `s` from the point to the lobes' top.
-std::vector<vec2> HeartOutline(float s) {
+// The outline of a shape that every ray from `centre` leaves once (a star-shaped region), given
+// by its signed distance (negative inside): `count` points found along evenly turned rays.
+std::vector<vec2> Contour(const std::function<float(vec2)>& sdf, vec2 centre, float reach, int count) {
     std::vector<vec2> pts;
-    for (int i = 0; i < 72; ++i) {
-        const float t = 2.0f * kPi * static_cast<float>(i) / 72.0f;
-        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
-        pts.push_back(vec2(x, y + 6.0f) * (s / 30.0f));
+    for (int i = 0; i < count; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(count);
+        const vec2 dir(std::cos(a), std::sin(a));
+        float lo = 0.0f, hi = reach;
+        for (int k = 0; k < 30; ++k) {
+            const float mid = 0.5f * (lo + hi);
+            (sdf(centre + dir * mid) < 0.0f ? lo : hi) = mid;
+        }
+        pts.push_back(centre + dir * lo);
     }
-    std::reverse(pts.begin(), pts.end());
     return pts;
 }
 
-// A puffy star: tips and valleys joined by a smooth curve, a tip towards +y.
+// A heart with its lobes towards +y and a rounded point towards -y, `s` high (and a little
+// wider), centred on the origin.
+std::vector<vec2> HeartOutline(float s) {
+    auto heart = [](vec2 p) {  // a heart from its point at the origin to about 1.08 up
+        p.x = std::abs(p.x);
+        auto dot2 = [](vec2 v) { return glm::dot(v, v); };
+        if (p.y + p.x > 1.0f) return std::sqrt(dot2(p - vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
+        const float d = std::sqrt(std::min(dot2(p - vec2(0.0f, 1.0f)), dot2(p - 0.5f * std::max(p.x + p.y, 0.0f))));
+        return p.x - p.y < 0.0f ? -d : d;
+    };
+    const float round = 0.09f;  // the point and the lobes softened by this much
+    std::vector<vec2> pts = Contour([&](vec2 p) { return heart(p) - round; }, {0.0f, 0.5f}, 1.5f, 96);
+    float lo = 1e9f, hi = -1e9f;
+    for (const vec2& p : pts) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    for (vec2& p : pts) p = (p - vec2(0.0f, 0.5f * (lo + hi))) * (s / (hi - lo));
+    return pts;
+}
+
+// The polygon with every corner replaced by an arc of radius r (less where its edges are short),
+// so that a bevel narrower than r rounds it without folding over itself.
+std::vector<vec2> RoundCorners(const std::vector<vec2>& poly, float r, int segments = 6) {
+    std::vector<vec2> out;
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        const vec2 a = poly[(i + n - 1) % n], b = poly[i], c = poly[(i + 1) % n];
+        const vec2 d1 = glm::normalize(a - b), d2 = glm::normalize(c - b);
+        const float theta = std::acos(std::clamp(glm::dot(d1, d2), -1.0f, 1.0f));
+        if (theta > kPi - 0.02f) {  // no corner to speak of
+            out.push_back(b);
+            continue;
+        }
+        float t = r / std::tan(theta * 0.5f);
+        t = std::min(t, 0.45f * std::min(glm::length(a - b), glm::length(c - b)));
+        const float radius = t * std::tan(theta * 0.5f);
+        const vec2 centre = b + glm::normalize(d1 + d2) * (radius / std::sin(theta * 0.5f));
+        const vec2 from = b + d1 * t, to = b + d2 * t;
+        const float a0 = std::atan2(from.y - centre.y, from.x - centre.x);
+        float sweep = std::atan2(to.y - centre.y, to.x - centre.x) - a0;
+        while (sweep > kPi) sweep -= 2.0f * kPi;
+        while (sweep < -kPi) sweep += 2.0f * kPi;
+        for (int k = 0; k <= segments; ++k) {
+            const float ang = a0 + sweep * static_cast<float>(k) / static_cast<float>(segments);
+            out.push_back(centre + radius * vec2(std::cos(ang), std::sin(ang)));
+        }
+    }
+    return out;
+}
+
+// A star with a tip towards +y and rounded tips and valleys.
 std::vector<vec2> StarOutline(float outer, float inner, int points = 5) {
     std::vector<vec2> pts;
     for (int i = 0; i < points * 2; ++i) {
@@ -120,7 +185,7 @@ std::vector<vec2> StarOutline(float outer, float inner, int points = 5) {
         const float r = i % 2 == 0 ? outer : inner;
         pts.push_back({r * std::cos(a), r * std::sin(a)});
     }
-    return PM::SmoothClosedOutline(pts, 5);
+    return RoundCorners(pts, outer * 0.16f);
 }
 
 // A crescent moon with its horns towards +x: a band round the left of an arc, widest in the
@@ -157,14 +222,12 @@ std::vector<vec2> CrescentOutline(float r) {
 // A four-pointed twinkle with hollow sides, a point towards +y.
 std::vector<vec2> TwinkleOutline(float r) {
     std::vector<vec2> pts;
-    for (int i = 0; i < 64; ++i) {
-        const float t = 2.0f * kPi * static_cast<float>(i) / 64.0f;
-        const float c = std::cos(t), s = std::sin(t);
-        // An astroid, plumped a little so the points are not needles.
-        const float k = 0.78f;
-        pts.push_back({r * (k * c * c * c + (1.0f - k) * c * 0.35f), r * (k * s * s * s + (1.0f - k) * s * 0.35f)});
+    for (int i = 0; i < 8; ++i) {
+        const float a = kPi * 0.25f * static_cast<float>(i) + kPi * 0.5f;
+        const float len = i % 2 == 0 ? r : r * 0.2f;
+        pts.push_back({len * std::cos(a), len * std::sin(a)});
     }
-    return pts;
+    return RoundCorners(pts, r * 0.1f, 8);
 }
 
 // A faceted stone: pavilion below, flat table on top; `r` across, `h` high, bottom at y = 0.
@@ -297,9 +360,9 @@ Model Strawberry(bool vip) {
 
 Model Heart(bool vip) {
     Model m;
-    m.Add(Keep("heart", [] { return Flat(HeartOutline(1.0f), 0.26f, 0.1f); }), vip ? RoseGold() : Enamel("#ff5c9a"),
+    m.Add(Keep("heart", [] { return Flat(HeartOutline(0.9f), 0.26f, 0.1f); }), vip ? RoseGold() : Enamel("#ff5c9a"),
           {0.0f, 0.0f, -0.02f});
-    m.Add(Keep("inner heart", [] { return Flat(HeartOutline(0.62f), 0.1f, 0.04f); }), vip ? Jewel("#e3124f") : Enamel("#ff9cc4"),
+    m.Add(Keep("inner heart", [] { return Flat(HeartOutline(0.55f), 0.1f, 0.04f); }), vip ? Jewel("#e3124f") : Enamel("#ff9cc4"),
           {0.0f, 0.12f, 0.02f});
     if (vip) m.Stone(Crystal(), {-0.1f, 0.18f, 0.16f}, 0.12f);
     return m;
@@ -348,7 +411,7 @@ Model Pearls(bool vip) {
 
 Model Clover(bool vip) {
     Model m;
-    auto leaf = Keep("clover leaf", [] { return Flat(HeartOutline(0.5f), 0.16f, 0.06f); });
+    auto leaf = Keep("clover leaf", [] { return Flat(HeartOutline(0.46f), 0.16f, 0.06f); });
     MaterialPtr green = vip ? Jewel("#10a35a") : Enamel("#39c16c");
     for (int i = 0; i < 4; ++i) {
         const float a = 45.0f + 90.0f * static_cast<float>(i);
@@ -388,7 +451,7 @@ Model Crown(bool vip) {
     Model m;
     auto crown = Keep("crown", [] {
         std::vector<vec2> pts{{-0.46f, -0.3f}, {0.46f, -0.3f}, {0.52f, 0.3f}, {0.26f, 0.06f}, {0.0f, 0.38f}, {-0.26f, 0.06f}, {-0.52f, 0.3f}};
-        return Flat(pts, 0.2f, 0.06f);
+        return Flat(RoundCorners(pts, 0.07f), 0.2f, 0.06f);
     });
     m.Add(crown, Gold(), {0.0f, 0.0f, -0.04f});
     const vec3 tips[] = {{-0.5f, 0.08f, 0.28f}, {0.0f, 0.08f, 0.36f}, {0.5f, 0.08f, 0.28f}};
@@ -479,7 +542,7 @@ Model Butterfly(bool vip) {
 
 Model Sun(bool vip) {
     Model m;
-    auto ray = Keep("sun ray", [] { return Flat(PM::SmoothClosedOutline({{-0.08f, -0.08f}, {0.08f, -0.08f}, {0.0f, 0.13f}}, 4), 0.12f, 0.04f); });
+    auto ray = Keep("sun ray", [] { return Flat(RoundCorners({{-0.08f, -0.08f}, {0.08f, -0.08f}, {0.0f, 0.13f}}, 0.045f), 0.12f, 0.035f); });
     for (int i = 0; i < 8; ++i) {
         const float a = 45.0f * static_cast<float>(i) + 22.5f;
         m.Add(ray, vip ? Gold() : Enamel("#ff9f1c"), Around(a, 0.37f), Turn(a));
@@ -534,7 +597,7 @@ Model Lightning(bool vip) {
     Model m;
     m.Add(Keep("bolt", [] {
               std::vector<vec2> pts{{-0.14f, 0.5f}, {0.28f, 0.5f}, {0.06f, 0.1f}, {0.3f, 0.1f}, {-0.18f, -0.52f}, {-0.02f, -0.04f}, {-0.26f, -0.04f}};
-              return Flat(pts, 0.2f, 0.07f);
+              return Flat(RoundCorners(pts, 0.08f), 0.2f, 0.06f);
           }),
           vip ? Jewel("#3a6dff") : Enamel("#ffd23f"));
     if (vip)
@@ -668,7 +731,7 @@ int NumberOf(Accessory accessory) {
 engine::Bitmap Portrait(const engine::GameObject& model, int size) { return ModelPortrait::Draw(ModelPortrait::PiecesOf(model), IconView(size)); }
 
 std::shared_ptr<engine::Material> Gold() {
-    return KeepMaterial("gold", [] { return LitMaterial(art::Hex("#ffc83a"), 0.9f, 0.35f, vec3(0.26f, 0.15f, 0.0f)); });
+    return KeepMaterial("gold", [] { return LitMaterial(art::Hex("#ffe066"), 0.92f, 0.25f, vec3(0.6f, 0.52f, 0.05f)); });
 }
 
 }  // namespace CharmAssets

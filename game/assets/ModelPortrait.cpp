@@ -299,8 +299,13 @@ engine::Bitmap Draw(const std::vector<Piece>& pieces, const View& view) {
 std::vector<Piece> PiecesOf(const engine::GameObject& root) {
     std::vector<Piece> pieces;
     const glm::mat4 toRoot = root.transform().worldToLocalMatrix();
-    for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>()) {
-        if (!r->mesh || !r->visible) continue;
+    for (engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!r->mesh || !r->visible || !r->enabled()) continue;
+        // Shown whenever the model is: the pieces switched on under the model itself.
+        bool shown = true;
+        for (const engine::Transform* t = &r->transform(); t && t != &root.transform(); t = t->parent())
+            shown = shown && t->gameObject().activeSelf();
+        if (!shown) continue;
         Piece piece;
         piece.mesh = r->mesh.get();
         for (const auto& m : r->materials) piece.materials.push_back(m.get());

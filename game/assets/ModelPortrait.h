@@ -45,8 +45,9 @@ struct View {
 // The model drawn as `view` says: RGBA, bottom row first, transparent where nothing is.
 engine::Bitmap Draw(const std::vector<Piece>& pieces, const View& view = {});
 
-// The pieces of an object and its children (every active mesh renderer, each with its material
-// slots), placed relative to the object itself.
+// The pieces of an object and its children (every mesh renderer switched on under the object,
+// whether or not the object itself is shown now, each with its material slots), placed
+// relative to the object itself.
 std::vector<Piece> PiecesOf(const engine::GameObject& root);
 
 }  // namespace ModelPortrait

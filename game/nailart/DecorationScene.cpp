@@ -597,7 +597,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     auto& accessoryTitle = UiKit::Element("title", &accessoryPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
     UiKit::Label(accessoryTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
     // Every charm at one glance: six to a row.
-    GameObject& normalGrid = Grid("content_normalAccessories", &accessoryPanel.transform(), {132, 132}, 6, 22, 118);
+    GameObject& normalGrid = Grid("content_normalAccessories", &accessoryPanel.transform(), {124, 124}, 6, 20, 150);
     for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &normalGrid.transform(), false);
     for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) ui.normal_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(false, k));
     ui.panel_accessory = &Go(accessoryPanel);
@@ -606,7 +606,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     auto& vipPanel = UiKit::Fill("panel_accessory_vip", &pickers.transform());
     auto& vipTitle = UiKit::Element("title", &vipPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
     UiKit::Label(vipTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
-    GameObject& vipGrid = Grid("content_vipAccessories", &vipPanel.transform(), {132, 132}, 6, 22, 118);
+    GameObject& vipGrid = Grid("content_vipAccessories", &vipPanel.transform(), {124, 124}, 6, 20, 150);
     for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &vipGrid.transform(), false);
     for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) ui.vip_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(true, k));
     ui.panel_accessory_vip = &Go(vipPanel);

@@ -92,9 +92,19 @@ TEST(CharmAssets, PicturesAreDrawnFromTheModels) {
             // The icon is the charm as built: the same picture from the built object...
             engine::Sprite fromScene = *engine::Sprite::FromBitmap(CharmAssets::Portrait(charm, CharmAssets::kIconSize));
             EXPECT_LT(Difference(icon, BitmapOf(fromScene)), 0.002f);
-            // ... and not when the model differs: a piece taken away changes the picture.
+            // ... and not when the model differs: its biggest piece in another colour changes the picture.
             ASSERT_GT(charm.transform().childCount(), 0);
-            charm.transform().GetChild(0)->gameObject().SetActive(false);
+            engine::Transform* biggest = nullptr;
+            float size = 0.0f;
+            for (int i = 0; i < charm.transform().childCount(); ++i) {
+                engine::Transform* piece = charm.transform().GetChild(i);
+                const glm::vec3 extent = piece->gameObject().GetComponent<engine::MeshRenderer>()->mesh->bounds.size() * piece->localScale();
+                if (extent.x * extent.z > size) size = extent.x * extent.z, biggest = piece;
+            }
+            auto* renderer = biggest->gameObject().GetComponent<engine::MeshRenderer>();
+            auto recoloured = renderer->sharedMaterial()->Clone();
+            recoloured->SetColor("_Color", glm::vec4(0.1f, 0.2f, 0.9f, 1.0f));
+            renderer->SetSharedMaterial(recoloured);
             engine::Sprite without = *engine::Sprite::FromBitmap(CharmAssets::Portrait(charm, CharmAssets::kIconSize));
             EXPECT_GT(Difference(icon, BitmapOf(without)), 0.01f);
         }

@@ -92,6 +92,9 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.handModel1 = out.hand.handModel1;
     out.handModel2 = out.hand.handModel2;
     out.handModelAllFingers = out.hand.handModelAllFingers;
+    // Glowing nails glow at night: the finished hand and the backdrop carry the day/night light.
+    out.glowLights = BuildGlowLights({.fiveFingers = out.hand.allFingers, .handSkin = out.hand.allFingersHandRenderer,
+                                      .backdrop = out.background});
     // The finished five-finger hand is shown alone: the working hand steps out meanwhile.
     if (out.handModelAllFingers && out.handModel1)
         out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.handModel1;

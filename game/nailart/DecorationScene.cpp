@@ -210,7 +210,7 @@ void BuildAccessories(Transform* nailSpace, StencilStepHandler& handler, Haptics
         group.SetActive(false);
         groups.push_back(&group);
     }
-    const vec3 start{-2.7f, 0.42f, 1.1f};
+    const vec3 start{-2.25f, 0.42f, 1.1f};  // beside the nail, the widest charm still in the picture
     auto make = [&](bool vip, int k) {
         auto& holder = StageKit::Node(std::to_string(k + 1), nailSpace, {}, {}, vec3(1.15f));
         NailArtAssets::BuildAccessory(vip, k, &holder.transform());

@@ -112,8 +112,8 @@ TEST(DecorationGallery, CharmListsAndPlacedCharms) {
         const char* language;
         std::string name;
     };
-    const Shot shots[] = {{14, false, 16, "en", "charm_bow"},          {14, false, -1, "ja", "charms_list-ja"},
-                          {14, false, -1, "zh-Hans", "charms_list-zh-Hans"}, {27, true, 10, "en", "charm_vip_crown"},
+    const Shot shots[] = {{14, false, 16, "en", "charm_bow"},          {14, false, -1, "ja", "charms-ja"},
+                          {14, false, -1, "zh-Hans", "charms-zh-Hans"}, {27, true, 10, "en", "charm_vip_crown"},
                           {8, false, 7, "en", "charm_pearls"},       {10, false, 5, "en", "charm_star"},
                           {24, false, 1, "en", "charm_moon"}};
     for (const Shot& s : shots) {
@@ -129,7 +129,16 @@ TEST(DecorationGallery, CharmListsAndPlacedCharms) {
         OpenCharmList(game);
         game.Wait(0.6);
         ASSERT_TRUE(game.Screenshot(dir / (s.charm < 0 ? s.name + ".png" : s.name + "_list.png")));
-        if (s.charm < 0) continue;
+        if (s.charm < 0) {
+            // The first charm taken, with the hint to drag it.
+            engine::GameObject* first = EntryOf(game, CharmAssets::NumberOf(Progress::Instance().GetNextCustomerRequestColorMixTest().accessory));
+            ASSERT_NE(first, nullptr);
+            Tap(game, *first);
+            ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, "DesignPanel/ftue_accessories"); }, 3.0));
+            game.Wait(0.5);
+            ASSERT_TRUE(game.Screenshot(dir / (s.name + "_drag.png")));
+            continue;
+        }
         engine::GameObject* entry = EntryOf(game, s.charm);
         ASSERT_NE(entry, nullptr);
         Tap(game, *entry);

@@ -25,6 +25,13 @@ glm::vec3 GroundMotion(glm::vec3 moved) {
     return flatRight * glm::dot(moved, right) + ahead * glm::dot(moved, up);
 }
 
+glm::vec3 WithinReach(glm::vec3 next, glm::vec3 home, float reach) {
+    glm::vec2 away(next.x - home.x, next.z - home.z);
+    if (reach <= 0.0f || glm::length(away) <= reach) return next;
+    away = glm::normalize(away) * reach;
+    return {home.x + away.x, next.y, home.z + away.y};
+}
+
 void Brush::Start() {
     if (engine::Camera* cam = engine::Camera::main())
         _camDist = glm::distance(cam->transform().position(), transform().position());
@@ -57,15 +64,8 @@ void Brush::Move(glm::vec2 currentScreenPos) {
     _lastPos = currentPos;
     // The finger's motion as the camera sees it, laid on the ground; the tool never changes height.
     delta = GroundMotion(moved);
-    glm::vec3 next = transform().position() + delta * _sensitivity;
-    if (reach > 0.0f) {
-        glm::vec2 away(next.x - mHome.x, next.z - mHome.z);
-        if (glm::length(away) > reach) {
-            away = glm::normalize(away) * reach;
-            next = glm::vec3(mHome.x + away.x, next.y, mHome.z + away.y);
-        }
-    }
-    transform().SetPosition(next);
+    const glm::vec3 next = transform().position() + delta * _sensitivity;
+    transform().SetPosition(WithinReach(next, mHome, reach));
 }
 
 void Brush::OnTriggerEnter(engine::Collider& other) {

@@ -22,6 +22,8 @@ class ParticleSystem;
 // flattened onto the ground; never up or down. For a camera looking along -z this is
 // (dx, 0, -dy) of the two points.
 glm::vec3 GroundMotion(glm::vec3 moved);
+// `next`, brought back on the ground to within `reach` of `home` (0: anywhere).
+glm::vec3 WithinReach(glm::vec3 next, glm::vec3 home, float reach);
 
 class Brush : public engine::Component {
 public:

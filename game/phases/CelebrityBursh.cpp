@@ -84,13 +84,6 @@ void CelebrityBursh::Move(glm::vec2 currentScreenPos) {
         delta = GroundMotion(currentPos - _lastPos);
     }
     _lastPos = currentPos;
-    glm::vec3 next = transform().position() + delta * _sensitivity;
-    if (reach > 0.0f) {
-        glm::vec2 away(next.x - mHome.x, next.z - mHome.z);
-        if (glm::length(away) > reach) {
-            away = glm::normalize(away) * reach;
-            next = glm::vec3(mHome.x + away.x, next.y, mHome.z + away.y);
-        }
-    }
-    transform().SetPosition(next);
+    const glm::vec3 next = transform().position() + delta * _sensitivity;
+    transform().SetPosition(WithinReach(next, mHome, reach));
 }

@@ -40,6 +40,37 @@ void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
     ++mVersion;
 }
 
+std::shared_ptr<SpriteTexture> SpriteTexture::Deferred(int width, int height, std::function<Bitmap()> draw,
+                                                       const SpriteOptions& options) {
+    auto t = std::make_shared<SpriteTexture>();
+    t->mOptions = options;
+    t->mWidth = std::max(1, width);
+    t->mHeight = std::max(1, height);
+    t->mDraw = std::move(draw);
+    t->mPremultiplied = true;
+    t->mOriginBottom = true;
+    return t;
+}
+
+const std::vector<uint8_t>& SpriteTexture::pixels() const {
+    if (mDraw) {
+        const std::function<Bitmap()> draw = std::move(mDraw);
+        mDraw = nullptr;
+        const Bitmap image = draw();
+        const size_t bytes = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4;
+        if (image.width == mWidth && image.height == mHeight && image.rgba.size() >= bytes) {
+            mPixels.assign(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+            Premultiply(mPixels);
+        } else {
+            Log::Write("SpriteTexture: a deferred picture came out " + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " instead of " + std::to_string(mWidth) + " x " +
+                       std::to_string(mHeight) + "; it draws as blank");
+            mPixels.assign(bytes, 0);
+        }
+    }
+    return mPixels;
+}
+
 std::shared_ptr<SpriteTexture> SpriteTexture::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
                                                      bool originBottom, bool premultiplied) {
     auto t = std::make_shared<SpriteTexture>();
@@ -67,6 +98,14 @@ std::shared_ptr<Sprite> Sprite::FromBitmap(const Bitmap& image, const SpriteOpti
         return nullptr;
     }
     return FromPixels(image.width, image.height, image.rgba.data(), options);
+}
+
+std::shared_ptr<Sprite> Sprite::Deferred(int width, int height, std::function<Bitmap()> draw, const SpriteOptions& options) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = SpriteTexture::Deferred(width, height, std::move(draw), options);
+    s->border = options.border;
+    s->pixelsPerUnit = options.pixelsPerUnit > 0.0f ? options.pixelsPerUnit : 1.0f;
+    return s;
 }
 
 std::shared_ptr<Sprite> Sprite::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,

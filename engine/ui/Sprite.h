@@ -31,6 +31,11 @@ public:
     // RGBA8 pixels, bottom row first, straight alpha (premultiplied on the way in).
     static std::shared_ptr<SpriteTexture> FromPixels(int width, int height, const uint8_t* rgba,
                                                      const SpriteOptions& options = {});
+    // Pixels drawn only when first asked for (first draw, or pixels()): for pictures that cost
+    // time to make and may never be shown. `draw` gives the picture (bottom row first, straight
+    // alpha) and must give `width` x `height` pixels; it runs once.
+    static std::shared_ptr<SpriteTexture> Deferred(int width, int height, std::function<Bitmap()> draw,
+                                                   const SpriteOptions& options = {});
     // A GL texture owned elsewhere; `glId` and `size` are asked at draw time. `originBottom` is true
     // when its first row is the bottom one (the engine's textures and render textures).
     static std::shared_ptr<SpriteTexture> FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
@@ -39,8 +44,9 @@ public:
     int width() const;
     int height() const;
     bool external() const { return static_cast<bool>(mGlId); }
-    // Pixels for upload (premultiplied RGBA8, bottom row first); empty for GL textures.
-    const std::vector<uint8_t>& pixels() const { return mPixels; }
+    // Pixels for upload (premultiplied RGBA8, bottom row first); empty for GL textures. A deferred
+    // picture is drawn here on the first call.
+    const std::vector<uint8_t>& pixels() const;
     const SpriteOptions& options() const { return mOptions; }
     // The GL texture for external textures (0 when it has none now).
     unsigned externalId() const { return mGlId ? mGlId() : 0u; }
@@ -53,7 +59,8 @@ public:
 
 private:
     int mWidth = 0, mHeight = 0;
-    std::vector<uint8_t> mPixels;
+    mutable std::vector<uint8_t> mPixels;
+    mutable std::function<Bitmap()> mDraw;  // a deferred picture not drawn yet
     SpriteOptions mOptions;
     std::function<unsigned()> mGlId;
     std::function<glm::ivec2()> mSize;
@@ -69,6 +76,9 @@ public:
                                               const SpriteOptions& options = {});
     // A sprite of a CPU picture (nullptr when the picture is empty).
     static std::shared_ptr<Sprite> FromBitmap(const Bitmap& image, const SpriteOptions& options = {});
+    // A sprite of a picture drawn on first use (see SpriteTexture::Deferred).
+    static std::shared_ptr<Sprite> Deferred(int width, int height, std::function<Bitmap()> draw,
+                                            const SpriteOptions& options = {});
     // A sprite showing a GL texture owned elsewhere.
     static std::shared_ptr<Sprite> FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,
                                           bool originBottom = true, const SpriteOptions& options = {});

@@ -12,6 +12,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
+#include "game/assets/CharmAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/progress/Config.h"
 
@@ -247,140 +248,6 @@ std::shared_ptr<engine::Sprite> PaintPowderTin(Powder powder) {
     return c.ToSprite();
 }
 
-// ---- Accessories ------------------------------------------------------------------------------
-
-void GemShine(Canvas& c, const art::Sdf& shape, vec2 at, float r) {
-    c.FillClipped(sdf::Circle(at, r), shape, Paint::Solid(art::WithAlpha(vec4(1), 0.75f)), {}, 2.0f);
-}
-
-std::shared_ptr<engine::Sprite> PaintAccessory(Accessory accessory) {
-    Canvas c(kSize, kSize);
-    const vec2 m = c.centre();
-    const vec4 shadow = art::WithAlpha(Hex("#7a3c60"), 0.28f);
-    auto body = [&](const art::Sdf& shape, vec4 a, vec4 b, vec4 rim) {
-        c.Shadow(shape, {0, 7}, 8, shadow);
-        c.Fill(shape, Paint::Linear(a, b, {0, 40}, {0, 216}));
-        c.Stroke(shape, 3.5f, Paint::Solid(rim));
-    };
-    switch (accessory) {
-        case Accessory::Request1: {  // heart gem
-            auto heart = sdf::Heart(m + vec2(0, 6), 96);
-            body(heart, Hex("#ff8fbf"), Hex("#ff3f86"), Hex("#d92b6e"));
-            auto facet = sdf::Intersect(heart, sdf::Heart(m + vec2(0, 6), 60));
-            c.Fill(facet, Paint::Solid(art::WithAlpha(vec4(1), 0.22f)));
-            GemShine(c, heart, m + vec2(-40, -26), 13);
-            Sparkle(c, m + vec2(58, -64), 16, vec4(1));
-            break;
-        }
-        case Accessory::Request2: {  // pearls
-            const vec2 pts[3] = {m + vec2(-62, 22), m + vec2(0, -24), m + vec2(62, 22)};
-            for (vec2 p : pts) {
-                auto pearl = sdf::Circle(p, 44);
-                c.Shadow(pearl, {0, 6}, 7, shadow);
-                c.Fill(pearl, Paint::Radial(Hex("#ffffff"), Hex("#e9dcef"), p + vec2(-14, -16), 62));
-                c.Stroke(pearl, 3.0f, Paint::Solid(Hex("#cdbcd8")));
-                GemShine(c, pearl, p + vec2(-16, -18), 9);
-            }
-            break;
-        }
-        case Accessory::Request3: {  // star
-            auto star = sdf::SmoothUnion(sdf::Star(m + vec2(0, 8), 5, 104, 46), sdf::Circle(m + vec2(0, 8), 40), 10);
-            body(star, Hex("#ffe27a"), Hex("#ffb52e"), Hex("#e0901a"));
-            GemShine(c, star, m + vec2(-20, -30), 12);
-            break;
-        }
-        case Accessory::Request4: {  // bow
-            auto left = sdf::Rotated(sdf::Ellipse(m + vec2(-50, 0), {54, 38}), m + vec2(-50, 0), -18);
-            auto right = sdf::Rotated(sdf::Ellipse(m + vec2(50, 0), {54, 38}), m + vec2(50, 0), 18);
-            auto tails = sdf::Union(sdf::Capsule(m + vec2(-8, 10), m + vec2(-42, 86), 15),
-                                    sdf::Capsule(m + vec2(8, 10), m + vec2(42, 86), 15));
-            auto bow = sdf::Union(sdf::Union(left, right), tails);
-            body(bow, Hex("#9fd6ff"), Hex("#5fa8f0"), Hex("#3f88d4"));
-            auto knot = sdf::RoundBox(m, {24, 28}, 12);
-            c.Fill(knot, Paint::Linear(Hex("#bfe4ff"), Hex("#78b8f4"), {0, m.y - 28}, {0, m.y + 28}));
-            c.Stroke(knot, 3.0f, Paint::Solid(Hex("#3f88d4")));
-            GemShine(c, bow, m + vec2(-66, -14), 10);
-            break;
-        }
-        case Accessory::Request5: {  // daisy
-            art::Sdf petals = sdf::Circle(m, 1);
-            for (int i = 0; i < 8; ++i) {
-                float a = static_cast<float>(i) * 45.0f * 3.14159265f / 180.0f;
-                vec2 d(std::cos(a), std::sin(a));
-                petals = sdf::Union(petals, sdf::Capsule(m + d * 30.0f, m + d * 78.0f, 26));
-            }
-            body(petals, Hex("#ffffff"), Hex("#ffe3ef"), Hex("#e9a9c4"));
-            auto heart = sdf::Circle(m, 32);
-            c.Fill(heart, Paint::Radial(Hex("#ffe680"), Hex("#ffb734"), m + vec2(-8, -8), 40));
-            c.Stroke(heart, 3.0f, Paint::Solid(Hex("#e39a21")));
-            break;
-        }
-        case Accessory::Request6: {  // butterfly
-            auto upper = sdf::Union(sdf::Rotated(sdf::Ellipse(m + vec2(-48, -26), {46, 40}), m + vec2(-48, -26), -25),
-                                    sdf::Rotated(sdf::Ellipse(m + vec2(48, -26), {46, 40}), m + vec2(48, -26), 25));
-            auto lower = sdf::Union(sdf::Ellipse(m + vec2(-38, 40), {32, 30}), sdf::Ellipse(m + vec2(38, 40), {32, 30}));
-            auto wings = sdf::Union(upper, lower);
-            body(wings, Hex("#d6b9ff"), Hex("#9c74f0"), Hex("#7b52d6"));
-            c.FillClipped(sdf::Union(sdf::Circle(m + vec2(-52, -28), 16), sdf::Circle(m + vec2(52, -28), 16)), wings,
-                          Paint::Solid(art::WithAlpha(vec4(1), 0.45f)));
-            auto bodyLine = sdf::Capsule(m + vec2(0, -50), m + vec2(0, 62), 10);
-            c.Fill(bodyLine, Paint::Solid(Hex("#6a4a8e")));
-            c.Stroke(sdf::Union(sdf::Capsule(m + vec2(0, -50), m + vec2(-22, -86), 1),
-                                sdf::Capsule(m + vec2(0, -50), m + vec2(22, -86), 1)),
-                     4.0f, Paint::Solid(Hex("#6a4a8e")));
-            break;
-        }
-        case Accessory::Request7: {  // crescent moon
-            auto moon = sdf::Subtract(sdf::Circle(m, 92), sdf::Circle(m + vec2(40, -28), 78));
-            body(moon, Hex("#fff1a8"), Hex("#ffc94a"), Hex("#e3a528"));
-            Sparkle(c, m + vec2(48, 34), 20, Hex("#ffd95c"));
-            Sparkle(c, m + vec2(70, -50), 12, Hex("#ffe68c"));
-            GemShine(c, moon, m + vec2(-56, -24), 10);
-            break;
-        }
-        case Accessory::Request8: {  // crown
-            std::vector<vec2> pts{m + vec2(-96, 62), m + vec2(-104, -46), m + vec2(-50, 4), m + vec2(0, -78),
-                                  m + vec2(50, 4),  m + vec2(104, -46), m + vec2(96, 62)};
-            auto crown = sdf::Grow(sdf::Polygon(pts), 6);
-            body(crown, Hex("#ffe27a"), Hex("#f6a623"), Hex("#d98a16"));
-            for (vec2 g : {m + vec2(-104, -50), m + vec2(0, -82), m + vec2(104, -50)}) {
-                c.Fill(sdf::Circle(g, 15), Paint::Radial(Hex("#ffb3d1"), Hex("#ff4f95"), g + vec2(-4, -4), 18));
-                GemShine(c, sdf::Circle(g, 15), g + vec2(-5, -5), 4);
-            }
-            auto gem = sdf::RoundBox(m + vec2(0, 28), {18, 18}, 6);
-            c.Fill(sdf::Rotated(gem, m + vec2(0, 28), 45), Paint::Solid(Hex("#7fd3ff")));
-            break;
-        }
-        case Accessory::Request9: {  // diamond
-            std::vector<vec2> pts{m + vec2(-92, -30), m + vec2(-50, -80), m + vec2(50, -80), m + vec2(92, -30),
-                                  m + vec2(0, 92)};
-            auto gem = sdf::Grow(sdf::Polygon(pts), 5);
-            body(gem, Hex("#d9f4ff"), Hex("#7fc8f5"), Hex("#4a9ed6"));
-            auto table = sdf::Polygon({m + vec2(-92, -30), m + vec2(92, -30), m + vec2(50, -80), m + vec2(-50, -80)});
-            c.Fill(table, Paint::Solid(art::WithAlpha(vec4(1), 0.35f)));
-            c.FillClipped(sdf::Polygon({m + vec2(-40, -30), m + vec2(40, -30), m + vec2(0, 92)}), gem,
-                          Paint::Solid(art::WithAlpha(vec4(1), 0.25f)));
-            Sparkle(c, m + vec2(62, -70), 18, vec4(1));
-            break;
-        }
-        case Accessory::Request10: {  // cherries
-            c.Stroke(sdf::Union(sdf::Capsule(m + vec2(-44, 30), m + vec2(10, -86), 1),
-                                sdf::Capsule(m + vec2(48, 38), m + vec2(10, -86), 1)),
-                     7.0f, Paint::Solid(Hex("#6aa84f")));
-            auto leaf = sdf::Rotated(sdf::Ellipse(m + vec2(40, -86), {30, 14}), m + vec2(40, -86), -20);
-            c.Fill(leaf, Paint::Linear(Hex("#9fde7e"), Hex("#5fae46"), {0, m.y - 100}, {0, m.y - 72}));
-            for (vec2 p : {m + vec2(-44, 44), m + vec2(48, 52)}) {
-                auto cherry = sdf::Circle(p, 46);
-                body(cherry, Hex("#ff7a8f"), Hex("#e0284b"), Hex("#b81d3b"));
-                GemShine(c, cherry, p + vec2(-16, -16), 10);
-            }
-            break;
-        }
-        case Accessory::None: break;
-    }
-    return c.ToSprite();
-}
-
 template <class E, class F>
 std::shared_ptr<engine::Sprite> Cached(std::map<E, std::shared_ptr<engine::Sprite>>& cache, E value, F&& paint) {
     auto it = cache.find(value);
@@ -412,10 +279,7 @@ std::shared_ptr<engine::Sprite> PowderTin(Powder powder) {
     return Cached(cache, powder, PaintPowderTin);
 }
 
-std::shared_ptr<engine::Sprite> RequestAccessory(Accessory accessory) {
-    static std::map<Accessory, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, accessory, PaintAccessory);
-}
+std::shared_ptr<engine::Sprite> RequestAccessory(Accessory accessory) { return CharmAssets::RequestPicture(false, accessory); }
 
 void RegisterAll() {
     auto& reg = engine::Resources::Registry();
@@ -435,6 +299,8 @@ void RegisterAll() {
         if (accessory == Accessory::None) continue;
         reg.RegisterFactory<engine::Sprite>("Prefab/CustomerRequestAccessory/" + std::string(EnumName(accessory)),
                                             [accessory] { return RequestAccessory(accessory); });
+        reg.RegisterFactory<engine::Sprite>("Prefab/CustomerRequestAccessory/Vip/" + std::string(EnumName(accessory)),
+                                            [accessory] { return CharmAssets::RequestPicture(true, accessory); });
     }
 }
 

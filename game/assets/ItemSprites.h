@@ -3,10 +3,11 @@
 //   "Prefab/NailShapeImages/<NailShape>"          a bare nail of that shape (unlock progress, panels)
 //   "Prefab/CustomerRequestNails/<NailShape>"     a polished nail of that shape on a fingertip (requests)
 //   "Prefab/PowderTins/<Powder>"                  a jar of dip powder in its colours
-//   "Prefab/CustomerRequestAccessory/<Accessory>" the nail charm of that request:
-//       Request1 heart gem, Request2 pearl trio, Request3 gold star, Request4 ribbon bow,
-//       Request5 daisy, Request6 butterfly, Request7 crescent moon, Request8 crown,
-//       Request9 diamond, Request10 cherries.
+//   "Prefab/CustomerRequestAccessory/<Accessory>" the nail charm of that request, drawn from the
+//       charm's own model (CharmAssets.h): Request1 heart gem, Request2 pearl trio, Request3 gold
+//       star, Request4 ribbon bow, Request5 daisy, Request6 butterfly, Request7 crescent moon,
+//       Request8 crown, Request9 diamond, Request10 cherries;
+//   "Prefab/CustomerRequestAccessory/Vip/<Accessory>" the same charm's VIP edition.
 // Each picture is painted once per process on first load and shared afterwards.
 #pragma once
 

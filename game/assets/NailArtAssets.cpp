@@ -14,10 +14,9 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
-#include "game/assets/SalonAssets.h"
+#include "game/assets/CharmAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/progress/Config.h"
-#include "game/stage/StageKit.h"
 
 namespace NailArtAssets {
 
@@ -209,184 +208,6 @@ auto Cached(std::map<K, std::shared_ptr<engine::Sprite>>& cache, K key, F make) 
     return it->second;
 }
 
-// ---- Accessories ------------------------------------------------------------------------------
-
-std::shared_ptr<engine::Mesh> Keep(const std::string& key, const std::function<engine::Mesh()>& make) {
-    return StageKit::Shared("NailArt/" + key, make);
-}
-
-std::vector<vec2> HeartOutline(float s) {
-    std::vector<vec2> pts;
-    for (int i = 0; i < 64; ++i) {
-        float t = 6.2831853f * static_cast<float>(i) / 64.0f;
-        float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
-        pts.push_back(vec2(x, y) * (s / 17.0f));
-    }
-    std::reverse(pts.begin(), pts.end());
-    return pts;
-}
-
-std::vector<vec2> StarOutline(float outer, float inner, int points = 5) {
-    std::vector<vec2> pts;
-    for (int i = 0; i < points * 2; ++i) {
-        float a = 3.14159265f * static_cast<float>(i) / static_cast<float>(points) + 1.5707963f;
-        float r = i % 2 == 0 ? outer : inner;
-        pts.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    return pts;
-}
-
-std::vector<vec2> CrescentOutline(float r) {
-    std::vector<vec2> pts;
-    for (int i = 0; i <= 24; ++i) {
-        float a = -2.2f + 4.4f * static_cast<float>(i) / 24.0f;
-        pts.push_back({r * std::cos(a), r * std::sin(a)});
-    }
-    for (int i = 24; i >= 0; --i) {
-        float a = -1.75f + 3.5f * static_cast<float>(i) / 24.0f;
-        pts.push_back({r * 0.35f + r * 0.78f * std::cos(a), r * 0.78f * std::sin(a)});
-    }
-    std::reverse(pts.begin(), pts.end());
-    return pts;
-}
-
-std::vector<vec2> CrownOutline(float s) {
-    std::vector<vec2> pts{{-1.0f, -0.6f}, {1.0f, -0.6f}, {1.1f, 0.7f}, {0.55f, 0.15f}, {0.0f, 0.85f},
-                          {-0.55f, 0.15f}, {-1.1f, 0.7f}};
-    for (auto& p : pts) p *= s;
-    return pts;
-}
-
-std::vector<vec2> WingOutline(float s) {
-    return PM::SmoothClosedOutline({vec2(0.0f, 0.0f) * s, vec2(0.9f, 0.8f) * s, vec2(1.1f, 0.2f) * s,
-                                    vec2(0.8f, -0.2f) * s, vec2(0.9f, -0.7f) * s, vec2(0.3f, -0.6f) * s},
-                                   6);
-}
-
-// A flat extruded charm lying in the xz plane, its face up (+y).
-engine::Mesh Charm(const std::vector<vec2>& outline, float depth, float bevel) {
-    engine::Mesh m = PM::Extrude({.outline = outline, .depth = depth, .bevel = bevel, .bevelSegments = 3});
-    PM::Transform(m, glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), vec3(1, 0, 0)));
-    return m;
-}
-
-engine::Mesh Faceted(float r, float h) {
-    return PM::Lathe({.profile = {{0.0f, 0.0f}, {r, h * 0.45f}, {r * 0.62f, h}, {0.0f, h}}, .segments = 8, .creaseAngle = 20.0f});
-}
-
-struct Part {
-    std::shared_ptr<engine::Mesh> mesh;
-    std::shared_ptr<engine::Material> material;
-    vec3 position{0.0f};
-    vec3 euler{0.0f};
-    vec3 scale{1.0f};
-};
-
-std::vector<Part> AccessoryParts(bool vip, int index) {
-    using SalonAssets::Lit;
-    const vec4 gold = art::Hex("#f2c14e"), roseGold = art::Hex("#f0a8a0"), pearl = art::Hex("#fff6f0");
-    auto sphere = Keep("sphere", [] { return PM::Sphere({.radius = 0.5f}); });
-    if (!vip) {
-        switch (index) {
-            case 0: return {{Keep("heart", [] { return Charm(HeartOutline(0.5f), 0.28f, 0.1f); }), Lit(art::Hex("#ff5c9a"), 0.95f, 0.1f)}};
-            case 1:
-                return {{sphere, Lit(pearl, 0.9f, 0.25f), {-0.34f, 0.15f, 0.0f}, {}, vec3(0.42f)},
-                        {sphere, Lit(pearl, 0.9f, 0.25f), {0.0f, 0.17f, 0.08f}, {}, vec3(0.48f)},
-                        {sphere, Lit(pearl, 0.9f, 0.25f), {0.34f, 0.15f, 0.0f}, {}, vec3(0.42f)}};
-            case 2: return {{Keep("star", [] { return Charm(StarOutline(0.55f, 0.24f), 0.22f, 0.08f); }), Lit(gold, 0.9f, 0.85f)}};
-            case 3: {
-                auto loop = Keep("bowloop", [] { return Charm(PM::SmoothClosedOutline({{0, 0}, {0.5f, 0.32f}, {0.55f, -0.3f}}, 8), 0.2f, 0.08f); });
-                auto mat = Lit(art::Hex("#ff8fb8"), 0.7f);
-                return {{loop, mat}, {loop, mat, {}, {0, 180, 0}}, {sphere, Lit(art::Hex("#ff6fa0"), 0.7f), {0, 0.08f, 0}, {}, vec3(0.26f)}};
-            }
-            case 4: {
-                std::vector<Part> parts;
-                auto petal = Keep("petal", [] { return Charm(PM::EllipseOutline({0.16f, 0.28f}, 24), 0.12f, 0.05f); });
-                for (int i = 0; i < 6; ++i) {
-                    float a = 60.0f * static_cast<float>(i);
-                    vec3 at(0.3f * std::sin(glm::radians(a)), 0.0f, 0.3f * std::cos(glm::radians(a)));
-                    parts.push_back({petal, Lit(art::Hex("#ffffff"), 0.6f), at, {0, a, 0}});
-                }
-                parts.push_back({sphere, Lit(art::Hex("#ffd23f"), 0.6f), {0, 0.06f, 0}, {}, vec3(0.3f, 0.18f, 0.3f)});
-                return parts;
-            }
-            case 5: {
-                auto wing = Keep("wing", [] { return Charm(WingOutline(0.5f), 0.12f, 0.05f); });
-                auto mat = Lit(art::Hex("#8fd3ff"), 0.85f, 0.2f);
-                return {{wing, mat}, {wing, mat, {}, {0, 180, 0}},
-                        {sphere, Lit(art::Hex("#5c3a60"), 0.6f), {0, 0.05f, 0}, {}, vec3(0.12f, 0.12f, 0.6f)}};
-            }
-            case 6: return {{Keep("moon", [] { return Charm(CrescentOutline(0.5f), 0.22f, 0.08f); }), Lit(gold, 0.9f, 0.85f)}};
-            case 7:
-                return {{Keep("crown", [] { return Charm(CrownOutline(0.45f), 0.2f, 0.06f); }), Lit(gold, 0.9f, 0.85f)},
-                        {sphere, Lit(art::Hex("#ff4f7b"), 0.95f), {0, 0.14f, -0.05f}, {}, vec3(0.18f)}};
-            case 8: return {{Keep("diamond", [] { return Faceted(0.5f, 0.45f); }), Lit(art::Hex("#dff6ff"), 0.98f, 0.35f)}};
-            case 9: {
-                auto stem = Keep("stem", [] { return PM::Tube({.path = {{-0.2f, 0.1f, -0.15f}, {0.0f, 0.2f, 0.35f}, {0.22f, 0.1f, -0.12f}}, .radius = 0.04f}); });
-                return {{sphere, Lit(art::Hex("#e8203f"), 0.95f), {-0.22f, 0.12f, -0.2f}, {}, vec3(0.42f)},
-                        {sphere, Lit(art::Hex("#e8203f"), 0.95f), {0.24f, 0.12f, -0.16f}, {}, vec3(0.42f)},
-                        {stem, Lit(art::Hex("#5fae5f"), 0.5f)}};
-            }
-            default: break;
-        }
-    }
-    switch (index % kVipAccessoryCount) {
-        case 0: return {{Keep("heart", [] { return Charm(HeartOutline(0.5f), 0.28f, 0.1f); }), Lit(roseGold, 0.95f, 0.8f)},
-                        {sphere, Lit(art::Hex("#ff2d6f"), 0.98f), {0, 0.16f, 0.02f}, {}, vec3(0.3f)}};
-        case 1: return {{sphere, Lit(pearl, 0.95f, 0.3f), {0, 0.25f, 0}, {}, vec3(0.7f)},
-                        {Keep("cap", [] { return PM::Torus({.radius = 0.3f, .tubeRadius = 0.06f}); }), Lit(gold, 0.9f, 0.9f), {0, 0.1f, 0}}};
-        case 2: return {{Keep("diamond", [] { return Faceted(0.5f, 0.45f); }), Lit(art::Hex("#3f6fff"), 0.98f, 0.4f)}};
-        case 3: {
-            auto loop = Keep("bowloop", [] { return Charm(PM::SmoothClosedOutline({{0, 0}, {0.5f, 0.32f}, {0.55f, -0.3f}}, 8), 0.2f, 0.08f); });
-            return {{loop, Lit(gold, 0.9f, 0.85f)}, {loop, Lit(gold, 0.9f, 0.85f), {}, {0, 180, 0}},
-                    {sphere, Lit(art::Hex("#ffffff"), 0.95f, 0.3f), {0, 0.1f, 0}, {}, vec3(0.28f)}};
-        }
-        case 4: return {{Keep("drop", [] { return Faceted(0.42f, 0.5f); }), Lit(art::Hex("#2fcf8f"), 0.98f, 0.4f), {}, {0, 0, 0}, {1.0f, 1.0f, 1.4f}}};
-        case 5: {
-            auto star = Keep("star", [] { return Charm(StarOutline(0.55f, 0.24f), 0.22f, 0.08f); });
-            return {{star, Lit(art::Hex("#b9a2ff"), 0.95f, 0.6f)},
-                    {star, Lit(gold, 0.9f, 0.85f), {0.42f, 0.05f, 0.35f}, {}, vec3(0.4f)},
-                    {star, Lit(gold, 0.9f, 0.85f), {-0.4f, 0.05f, -0.35f}, {}, vec3(0.35f)}};
-        }
-        case 6: {
-            std::vector<Part> parts;
-            auto gem = Keep("diamond", [] { return Faceted(0.5f, 0.45f); });
-            for (int i = 0; i < 5; ++i) {
-                float a = 72.0f * static_cast<float>(i);
-                parts.push_back({gem, Lit(art::Hex("#ffc7e6"), 0.98f, 0.3f),
-                                 {0.3f * std::sin(glm::radians(a)), 0.0f, 0.3f * std::cos(glm::radians(a))}, {}, vec3(0.45f)});
-            }
-            parts.push_back({sphere, Lit(gold, 0.9f, 0.9f), {0, 0.1f, 0}, {}, vec3(0.25f)});
-            return parts;
-        }
-        default: return {{Keep("shell", [] { return Charm(PM::SmoothClosedOutline({{-0.5f, -0.3f}, {0, 0.5f}, {0.5f, -0.3f}, {0, -0.45f}}, 8), 0.2f, 0.08f); }),
-                           Lit(art::Hex("#ffe1c4"), 0.95f, 0.7f)}};
-    }
-}
-
-std::shared_ptr<engine::Sprite> PaintAccessoryIcon(bool vip, int index) {
-    art::Canvas c(200, 200);
-    const vec2 m = c.centre();
-    c.Shadow(art::sdf::Circle(m, 70), {0, 5}, 8, art::Hex("#b45a8a30"));
-    static const char* kNormal[] = {"#ff5c9a", "#fff6f0", "#f2c14e", "#ff8fb8", "#ffffff",
-                                    "#8fd3ff", "#f2c14e", "#f2c14e", "#dff6ff", "#e8203f"};
-    static const char* kVip[] = {"#f0a8a0", "#fff6f0", "#3f6fff", "#f2c14e", "#2fcf8f", "#b9a2ff", "#ffc7e6", "#ffe1c4"};
-    vec4 col = art::Hex(vip ? kVip[index % kVipAccessoryCount] : kNormal[index % kNormalAccessoryCount]);
-    art::Sdf shape;
-    switch (vip ? index % 4 : index % 5) {
-        case 0: shape = art::sdf::Heart(m, 50); break;
-        case 1: shape = art::sdf::Union(art::sdf::Circle(m + vec2(-40, 10), 28), art::sdf::Union(art::sdf::Circle(m, 32), art::sdf::Circle(m + vec2(40, 10), 28))); break;
-        case 2: shape = art::sdf::Star(m, 5, 62, 27); break;
-        case 3: shape = art::sdf::Union(art::sdf::Ellipse(m + vec2(-35, 0), {34, 24}), art::sdf::Ellipse(m + vec2(35, 0), {34, 24})); break;
-        default: shape = art::sdf::Polygon({m + vec2(0, -60), m + vec2(55, -10), m + vec2(0, 60), m + vec2(-55, -10)}); break;
-    }
-    c.Fill(shape, art::Paint::Radial(art::Lighter(col, 0.35f), art::Darker(col, 0.12f), m + vec2(-15, -20), 80));
-    c.Stroke(shape, 3, art::Paint::Solid(art::Darker(col, 0.25f)));
-    c.FillClipped(art::sdf::Ellipse(m + vec2(-18, -22), {12, 7}), shape, art::Paint::Solid(art::WithAlpha(art::Hex("#ffffff"), 0.7f)));
-    if (vip) c.Fill(art::sdf::Star(m + vec2(58, -58), 4, 18, 6), art::Paint::Solid(art::Hex("#ffd54a")));
-    return c.ToSprite();
-}
 }  // namespace
 
 StencilGradientColor VipGradient(VipStencilColor color) {
@@ -408,19 +229,9 @@ std::shared_ptr<engine::Sprite> PatternSprite(int pattern) {
     return Cached(cache, pattern, [pattern] { return PaintPatternSprite(pattern); });
 }
 
-std::shared_ptr<engine::Sprite> AccessoryIcon(bool vip, int index) {
-    static std::map<int, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, (vip ? 100 : 0) + index, [vip, index] { return PaintAccessoryIcon(vip, index); });
-}
+std::shared_ptr<engine::Sprite> AccessoryIcon(bool vip, int index) { return CharmAssets::Icon(vip, index); }
 
-engine::GameObject& BuildAccessory(bool vip, int index, engine::Transform* parent) {
-    auto& root = StageKit::Node(std::to_string(index + 1), parent);
-    int i = 0;
-    for (const Part& part : AccessoryParts(vip, index))
-        StageKit::Part("Part" + std::to_string(i++), &root.transform(), part.mesh, part.material, part.position, part.euler,
-                       part.scale);
-    return root;
-}
+engine::GameObject& BuildAccessory(bool vip, int index, engine::Transform* parent) { return CharmAssets::Build(vip, index, parent); }
 
 void RegisterAll() {
     auto& reg = engine::Resources::Registry();
@@ -454,10 +265,10 @@ void RegisterAll() {
     }
     for (int k = 0; k < kNormalAccessoryCount; ++k)
         reg.RegisterPrefab("Prefab/AllFingerAccessories/Finger/Normal/" + std::to_string(k + 1),
-                           [k](engine::Transform* parent) -> engine::GameObject& { return BuildAccessory(false, k, parent); });
+                           [k](engine::Transform* parent) -> engine::GameObject& { return CharmAssets::Build(false, k, parent); });
     for (int k = 0; k < kVipAccessoryCount; ++k)
         reg.RegisterPrefab("Prefab/AllFingerAccessories/Finger/Vip/" + std::to_string(k + 1),
-                           [k](engine::Transform* parent) -> engine::GameObject& { return BuildAccessory(true, k, parent); });
+                           [k](engine::Transform* parent) -> engine::GameObject& { return CharmAssets::Build(true, k, parent); });
 }
 
 }  // namespace NailArtAssets

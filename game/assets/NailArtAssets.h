@@ -7,7 +7,7 @@
 //   "Prefab/Stencil/StencilColor/<StencilColor>", "Prefab/Stencil/VipStencilColors/<VipStencilColor>"
 //                                          the colour layer materials (revealed through a mask)
 //   "Prefab/AllFingerAccessories/Finger/Normal/<k>", ".../Vip/<k>"  the accessory k (from 1) as
-//                                          a prefab, the size of a nail charm
+//                                          a prefab, the size of a nail charm (CharmAssets.h)
 // Patterns (n): 0 plain, 1 hearts, 2 stars, 3 dots, 4 stripes, 5 French tip, 6 chevrons, 7 flowers.
 // Texture u runs across the nail, v from the cuticle (0) to the tip (1).
 #pragma once
@@ -16,6 +16,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/assets/CharmAssets.h"
 #include "game/progress/Enums.h"
 #include "game/progress/Records.h"
 
@@ -29,8 +30,8 @@ namespace NailArtAssets {
 
 inline constexpr int kPatternCount = 8;
 inline constexpr int kMaskSize = 256;
-inline constexpr int kNormalAccessoryCount = 10;
-inline constexpr int kVipAccessoryCount = 8;
+inline constexpr int kNormalAccessoryCount = CharmAssets::kCharmCount;
+inline constexpr int kVipAccessoryCount = CharmAssets::kCharmCount;
 
 // Registers every path above in this run's resources (made on first load).
 void RegisterAll();
@@ -41,7 +42,7 @@ float PatternMask(int pattern, glm::vec2 uv);
 StencilGradientColor VipGradient(VipStencilColor color);
 // The panel's picture of pattern n.
 std::shared_ptr<engine::Sprite> PatternSprite(int pattern);
-// The panel's picture of accessory `index` (from 0).
+// The panel's picture of accessory `index` (from 0): its charm drawn from its model.
 std::shared_ptr<engine::Sprite> AccessoryIcon(bool vip, int index);
 // Builds accessory `index` (from 0) under `parent`: about one unit across, lying flat (up +y).
 engine::GameObject& BuildAccessory(bool vip, int index, engine::Transform* parent);

@@ -294,20 +294,21 @@ SettingsUi& BuildSettings(Transform* parent) {
     sheetImg.borderColor = Palette::PinkLight;
     Transform* s = &sheet.transform();
 
-    // The marks are set before the screen's component wakes, so it sees them.
-    engine::Button *haptics = nullptr, *sound = nullptr, *sfx = nullptr;
+    // The marks are set before the screen's component wakes, so it sees them. The game's two sound
+    // switches: SFXStatus runs the background music, SoundStatus the sound effects.
+    engine::Button *haptics = nullptr, *music = nullptr, *sound = nullptr;
     GameObject& hapticsOn = SwitchRow(s, "btnHaptics", UiKit::Text("haptics", "Vibration"), Icon::Vibrate, Palette::Peach, -50, haptics);
-    GameObject& soundOn = SwitchRow(s, "btnSound", UiKit::Text("music", "Music"), Icon::Music, Palette::Sky, -250, sound);
-    GameObject& sfxOn = SwitchRow(s, "btnSfx", UiKit::Text("sound", "Sound"), Icon::Speaker, Palette::Mint, -450, sfx);
+    GameObject& musicOn = SwitchRow(s, "btnMusic", UiKit::Text("music", "Music"), Icon::Music, Palette::Sky, -250, music);
+    GameObject& soundOn = SwitchRow(s, "btnSound", UiKit::Text("sound", "Sound"), Icon::Speaker, Palette::Mint, -450, sound);
 
     auto& ui = Go(screen).AddComponent<SettingsUi>();
     ui.img_hapticsActive = &hapticsOn;
+    ui.img_sfxActive = &musicOn;
     ui.img_soundActive = &soundOn;
-    ui.img_sfxActive = &sfxOn;
     ui.btnHaptics = &haptics->gameObject();
     UiKit::OnClick(*haptics, [&ui] { ui.HapticsToggle(); });
+    UiKit::OnClick(*music, [&ui] { ui.SFXToggle(); });
     UiKit::OnClick(*sound, [&ui] { ui.SoundToggle(); });
-    UiKit::OnClick(*sfx, [&ui] { ui.SFXToggle(); });
 
     ui.privacySettings = &LinkButton(s, "privacySettings", UiKit::Text("privacy_settings", "Privacy Settings"), Icon::Shield,
                                      Palette::Lavender, -720, [&ui] { ui.ShowPrivacySettings(); });

@@ -14,8 +14,8 @@ class GameObject;
 class SettingsUi : public engine::Component {
 public:
     engine::GameObject* img_hapticsActive = nullptr;  // the "on" marks of the three switches
-    engine::GameObject* img_soundActive = nullptr;
-    engine::GameObject* img_sfxActive = nullptr;
+    engine::GameObject* img_soundActive = nullptr;    // sound effects (SoundStatus)
+    engine::GameObject* img_sfxActive = nullptr;      // background music (SFXStatus)
     engine::GameObject* privacyPolicy = nullptr;    // shown unless the consent state asks for the settings
     engine::GameObject* privacySettings = nullptr;  // shown when the consent state asks for them
     engine::GameObject* btnHaptics = nullptr;
@@ -23,7 +23,7 @@ public:
     // The screen's back button was pressed.
     engine::Event<> OnBackClicked;
 
-    // The three switches: each flips its stored value.
+    // The three switches: each flips its stored value (haptics; the sound effects; the music).
     void HapticsToggle();
     void SoundToggle();
     void SFXToggle();

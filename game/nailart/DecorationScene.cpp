@@ -210,7 +210,7 @@ void BuildAccessories(Transform* nailSpace, StencilStepHandler& handler, Haptics
         group.SetActive(false);
         groups.push_back(&group);
     }
-    const vec3 start{-2.7f, 0.42f, 1.1f};
+    const vec3 start{-2.25f, 0.42f, 1.1f};  // beside the nail, the widest charm still in the picture
     auto make = [&](bool vip, int k) {
         auto& holder = StageKit::Node(std::to_string(k + 1), nailSpace, {}, {}, vec3(1.15f));
         NailArtAssets::BuildAccessory(vip, k, &holder.transform());
@@ -255,8 +255,8 @@ GameObject& Entry(const std::string& name, Transform* parent, bool marker) {
     return Go(rt);
 }
 
-GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns, float bottom = 40) {
-    auto& rt = UiKit::Fill(name, parent, {30, 30, 140, bottom});
+GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int columns, float bottom = 40, float top = 140) {
+    auto& rt = UiKit::Fill(name, parent, {30, 30, top, bottom});
     auto& grid = Go(rt).AddComponent<engine::GridLayoutGroup>();
     grid.cellSize = cell;
     grid.spacing = {22, 22};
@@ -596,7 +596,8 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     auto& accessoryPanel = UiKit::Fill("panel_accessory", &pickers.transform());
     auto& accessoryTitle = UiKit::Element("title", &accessoryPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
     UiKit::Label(accessoryTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
-    GameObject& normalGrid = Grid("content_normalAccessories", &accessoryPanel.transform(), {160, 160}, 5);
+    // Every charm at one glance: six to a row.
+    GameObject& normalGrid = Grid("content_normalAccessories", &accessoryPanel.transform(), {124, 124}, 6, 20, 150);
     for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &normalGrid.transform(), false);
     for (int k = 0; k < NailArtAssets::kNormalAccessoryCount; ++k) ui.normal_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(false, k));
     ui.panel_accessory = &Go(accessoryPanel);
@@ -605,7 +606,7 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     auto& vipPanel = UiKit::Fill("panel_accessory_vip", &pickers.transform());
     auto& vipTitle = UiKit::Element("title", &vipPanel.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
     UiKit::Label(vipTitle, UiKit::Text("design_pick_charm", "Pick a charm"), Title());
-    GameObject& vipGrid = Grid("content_vipAccessories", &vipPanel.transform(), {170, 170}, 4);
+    GameObject& vipGrid = Grid("content_vipAccessories", &vipPanel.transform(), {124, 124}, 6, 20, 150);
     for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) Entry("accessory" + std::to_string(k), &vipGrid.transform(), false);
     for (int k = 0; k < NailArtAssets::kVipAccessoryCount; ++k) ui.vip_accessoriesIcon.push_back(NailArtAssets::AccessoryIcon(true, k));
     ui.panel_accessory_vip = &Go(vipPanel);

@@ -257,8 +257,10 @@ void StencilUiHandler::FillAccessoryLists() {
         for (int i = 0; i < container->transform().childCount(); ++i) SetActive(Child(container, i), i < count);
         for (int i = 0; i < count; ++i) {
             int number;
-            if (requestFirst && i == 0) {
-                number = std::clamp(ProgressUtils::GetAccessoryKey(requestMixingColor.accessory), 0, count - 1);
+            const int requested = ProgressUtils::GetAccessoryKey(requestMixingColor.accessory);
+            if (requestFirst && i == 0 && requested < count) {
+                // The requested charm itself, never a stand-in: what she asked for is what is listed.
+                number = requested;
                 randomOption.push_back(number);
             } else {
                 number = DrawDistinct(0, count);
@@ -503,8 +505,9 @@ void StencilUiHandler::GetAccessoryPanel() {
         if (engine::GameObject* img = Named(customerRequestPanel, "img_accessory")) {
             img->SetActive(true);
             if (auto* image = img->GetComponent<engine::Image>())
-                image->sprite = engine::Resources::Load<engine::Sprite>("Prefab/CustomerRequestAccessory/" +
-                                                             std::string(EnumName(requestMixingColor.accessory)));
+                image->sprite = engine::Resources::Load<engine::Sprite>(std::string(IsVip() ? "Prefab/CustomerRequestAccessory/Vip/"
+                                                                                   : "Prefab/CustomerRequestAccessory/") +
+                                                                        std::string(EnumName(requestMixingColor.accessory)));
         }
     }
     SetActive(panel_pickers, true);
@@ -525,6 +528,9 @@ void StencilUiHandler::SelectAccessories(const std::string& text) {
 }
 
 void StencilUiHandler::SelectVipAccessories(const std::string& text) {
+    // The VIP charms carry the regular numbers (each is the jewelled edition of its regular
+    // charm), so a VIP guest who asks for a charm is served by its edition and the pick counts.
+    Progress::Instance().SelectedAccessory = ProgressUtils::GetAccessoryRequestID(text);
     if (stencilStepHandler) stencilStepHandler->GetVipAccessoriesIn(std::atoi(text.c_str()));
     SetActive(panel_pickers, false);
     SetActive(ftue_accessories, true);

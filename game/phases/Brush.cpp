@@ -9,6 +9,29 @@
 #include "engine/render/Particles.h"
 #include "game/phases/InputManager.h"
 
+glm::vec3 GroundMotion(glm::vec3 moved) {
+    glm::vec3 right(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f), ahead(0.0f, 0.0f, -1.0f);
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const engine::Transform& t = cam->transform();
+        right = t.right();
+        up = t.up();
+        glm::vec3 flat(t.forward().x, 0.0f, t.forward().z);
+        if (glm::length(flat) < 1e-4f) flat = glm::vec3(up.x, 0.0f, up.z);  // looking straight down
+        if (glm::length(flat) > 1e-4f) ahead = glm::normalize(flat);
+    }
+    const glm::vec3 flatRight = glm::length(glm::vec3(right.x, 0.0f, right.z)) > 1e-4f
+                                    ? glm::normalize(glm::vec3(right.x, 0.0f, right.z))
+                                    : glm::vec3(1.0f, 0.0f, 0.0f);
+    return flatRight * glm::dot(moved, right) + ahead * glm::dot(moved, up);
+}
+
+glm::vec3 WithinReach(glm::vec3 next, glm::vec3 home, float reach) {
+    glm::vec2 away(next.x - home.x, next.z - home.z);
+    if (reach <= 0.0f || glm::length(away) <= reach) return next;
+    away = glm::normalize(away) * reach;
+    return {home.x + away.x, next.y, home.z + away.y};
+}
+
 void Brush::Start() {
     if (engine::Camera* cam = engine::Camera::main())
         _camDist = glm::distance(cam->transform().position(), transform().position());
@@ -39,31 +62,10 @@ void Brush::Move(glm::vec2 currentScreenPos) {
     currentPos = ScreenToWorld(currentScreenPos);
     const glm::vec3 moved = currentPos - _lastPos;
     _lastPos = currentPos;
-    // The finger's motion as the camera sees it, laid on the ground: across the screen along the
-    // camera's right, up the screen along its forward flattened onto the ground; the tool never
-    // changes height. (For a camera looking along -z this is (dx, 0, -dy) of the world points.)
-    glm::vec3 right(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f), ahead(0.0f, 0.0f, -1.0f);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        const engine::Transform& t = cam->transform();
-        right = t.right();
-        up = t.up();
-        glm::vec3 flat(t.forward().x, 0.0f, t.forward().z);
-        if (glm::length(flat) < 1e-4f) flat = glm::vec3(up.x, 0.0f, up.z);  // looking straight down
-        if (glm::length(flat) > 1e-4f) ahead = glm::normalize(flat);
-    }
-    const glm::vec3 flatRight = glm::length(glm::vec3(right.x, 0.0f, right.z)) > 1e-4f
-                                    ? glm::normalize(glm::vec3(right.x, 0.0f, right.z))
-                                    : glm::vec3(1.0f, 0.0f, 0.0f);
-    delta = flatRight * glm::dot(moved, right) + ahead * glm::dot(moved, up);
-    glm::vec3 next = transform().position() + delta * _sensitivity;
-    if (reach > 0.0f) {
-        glm::vec2 away(next.x - mHome.x, next.z - mHome.z);
-        if (glm::length(away) > reach) {
-            away = glm::normalize(away) * reach;
-            next = glm::vec3(mHome.x + away.x, next.y, mHome.z + away.y);
-        }
-    }
-    transform().SetPosition(next);
+    // The finger's motion as the camera sees it, laid on the ground; the tool never changes height.
+    delta = GroundMotion(moved);
+    const glm::vec3 next = transform().position() + delta * _sensitivity;
+    transform().SetPosition(WithinReach(next, mHome, reach));
 }
 
 void Brush::OnTriggerEnter(engine::Collider& other) {

@@ -17,6 +17,14 @@ class MeshRenderer;
 class ParticleSystem;
 }
 
+// How a drag between two world points under the finger moves a tool on the ground as the main
+// camera sees it: across the screen along the camera's right, up the screen along its forward
+// flattened onto the ground; never up or down. For a camera looking along -z this is
+// (dx, 0, -dy) of the two points.
+glm::vec3 GroundMotion(glm::vec3 moved);
+// `next`, brought back on the ground to within `reach` of `home` (0: anywhere).
+glm::vec3 WithinReach(glm::vec3 next, glm::vec3 home, float reach);
+
 class Brush : public engine::Component {
 public:
     engine::MeshRenderer* skinnedMeshRenderer = nullptr;  // blend shape 0 is pressed on contact

@@ -323,33 +323,67 @@ glm::vec3 HsvToRgb(glm::vec3 hsv) {
 }
 }  // namespace
 
+glm::vec4 GlowNailLight::CurrentColor() const {
+    const auto m = meshRenderer ? meshRenderer->sharedMaterial() : nullptr;
+    return m ? m->GetColor("_Color", glm::vec4(1.0f)) : day_col;
+}
+
 void GlowNailLight::Start() {
-    if (meshRenderer) day_col = meshRenderer->material()->GetColor("_Color", glm::vec4(1.0f));
-    glm::vec3 hsv = RgbToHsv(glm::vec3(day_col));
-    H = hsv.x, S = hsv.y, V = hsv.z;
-    night_col = glm::vec4(HsvToRgb({H, S, 0.1f}), 1.0f);
+    if (mNight) return;  // night fell before the first frame: keep it
+    day_col = CurrentColor();
     OnLightOn();
 }
 
 void GlowNailLight::OnLightOn() {
-    target_col = day_col;
-    speed = 0.1f;
     for (auto* g : glowNail)
         if (g) g->SetActive(false);
+    if (!mNight) return;  // already day: the colour stays as the level set it
+    mNight = false;
+    target_col = day_col;
+    speed = 0.1f;
+    mSettled = false;
 }
 
 void GlowNailLight::OnLightOff() {
+    if (!mNight) {
+        day_col = CurrentColor();
+        const glm::vec3 hsv = RgbToHsv(glm::vec3(day_col));
+        H = hsv.x, S = hsv.y, V = hsv.z;
+        night_col = glm::vec4(HsvToRgb({H, S, 0.1f}), 1.0f);
+    }
+    mNight = true;
     target_col = night_col;
     speed = 0.1f;
+    mSettled = false;
     for (auto* g : glowNail)
         if (g) g->SetActive(true);
 }
 
 void GlowNailLight::LateUpdate() {
-    if (!meshRenderer) return;
+    if (!meshRenderer || mSettled) return;
     const float t = std::clamp(engine::Time::DeltaTime() / speed, 0.0f, 1.0f);
     auto mat = meshRenderer->material();
-    mat->SetColor("_Color", glm::mix(mat->GetColor("_Color", day_col), target_col, t));
+    const glm::vec4 now = glm::mix(mat->GetColor("_Color", day_col), target_col, t);
+    const bool arrived = glm::length(now - target_col) < 1e-3f;
+    mat->SetColor("_Color", arrived ? target_col : now);
+    mSettled = arrived;
+}
+
+// ---- GlowOverlay ------------------------------------------------------------------------------
+
+void GlowOverlay::OnEnable() {
+    auto* self = gameObject().GetComponent<engine::MeshRenderer>();
+    if (!self || !nail) return;
+    self->mesh = nail->mesh;
+    // The nail's own light: a glowing powder gives off its colours; any other nail glows softly white.
+    glm::vec3 glow(1.0f);
+    if (auto m = nail->sharedMaterial()) {
+        const glm::vec3 emission(m->GetColor("_EmissionColor", glm::vec4(0.0f)));
+        const float peak = std::max({emission.r, emission.g, emission.b});
+        if (peak > 0.02f) glow = glm::mix(emission / peak, glm::vec3(1.0f), 0.25f);
+    }
+    self->material()->SetColor("_Color", glm::vec4(glow, 1.0f));
+    self->material()->SetFloat("_Alpha", alpha);
 }
 
 // ---- AllFingersPosHandler ----------------------------------------------------------------------

@@ -169,7 +169,9 @@ private:
 };
 
 // Day and night for glowing nails: the material's colour eases to a dark night colour (same hue
-// and saturation, value 0.1) with the glow overlays shown, or back to its day colour.
+// and saturation, value 0.1) with the glow overlays shown, or back to its day colour. The day
+// colour is the colour the object has when night falls (the hand and the backdrop take a new
+// colour every level), and the colour is left alone once it has arrived.
 class GlowNailLight : public engine::Component {
 public:
     std::vector<engine::GameObject*> glowNail;
@@ -179,11 +181,28 @@ public:
     float time = 0.0f;
     engine::MeshRenderer* meshRenderer = nullptr;
 
+    // Day: the day colour, overlays hidden.
     void OnLightOn();
+    // Night: the night colour, overlays shown.
     void OnLightOff();
+    bool isNight() const { return mNight; }
 
     void Start() override;
     void LateUpdate() override;
+
+private:
+    glm::vec4 CurrentColor() const;
+    bool mNight = false;
+    bool mSettled = true;  // the colour has reached its aim
+};
+
+// A glow overlay over a finished nail: shown in the dark, it takes the nail's own mesh and glow
+// colour (the powder's light) each time it is shown.
+class GlowOverlay : public engine::Component {
+public:
+    engine::MeshRenderer* nail = nullptr;  // the nail it lies over
+    float alpha = 0.7f;                    // how strongly it shows
+    void OnEnable() override;
 };
 
 // The five-finger view of the finished design: one child per nail shape with its five nails,

@@ -26,8 +26,8 @@ struct ProgressData {
     bool isLayeredNailsLevel = false;           // kept; cleared at start-up with the VIP flags
     bool isLayeredNailsProgres = false;         // kept, not used
     bool isLayeredNailsSpawned = false;         // kept, not used
-    bool isSFXOn = true;                        // sound-effects switch
-    bool isSoundOn = true;                      // sound switch
+    bool isSFXOn = true;                        // the background music's switch (SFXStatus; the stored name says effects)
+    bool isSoundOn = true;                      // the sound effects' switch (SoundStatus)
     bool isStencilStep = false;                 // stencil chosen in the current decoration step
     bool isVipLevel = false;                    // the next level is a VIP level
     bool isVipProgres = false;                  // reward phases of a finished VIP level are running

@@ -15,6 +15,7 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/CelebrityBursh.h"
 #include "game/phases/DippingStep.h"
 #include "game/phases/FilingScene.h"
 #include "game/phases/FilingSystem.h"
@@ -36,6 +37,9 @@
 
 namespace {
 using Palette::Rgb;
+
+// How far the celebration's hand may be slid from its place (metres on the play stage).
+constexpr float kHandSlideReach = 0.12f;
 
 // Skin tones of the customers, light to deep.
 const std::vector<glm::vec4> kSkinColors{Rgb(255, 224, 206), Rgb(248, 205, 180), Rgb(233, 183, 150),
@@ -92,6 +96,9 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.handModel1 = out.hand.handModel1;
     out.handModel2 = out.hand.handModel2;
     out.handModelAllFingers = out.hand.handModelAllFingers;
+    // Glowing nails glow at night: the finished hand and the backdrop carry the day/night light.
+    out.glowLights = BuildGlowLights({.fiveFingers = out.hand.allFingers, .handSkin = out.hand.allFingersHandRenderer,
+                                      .backdrop = out.background});
     // The finished five-finger hand is shown alone: the working hand steps out meanwhile.
     if (out.handModelAllFingers && out.handModel1)
         out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.handModel1;
@@ -99,6 +106,13 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.gameplayUi = BuildGameplayUi();
 
     engine::CreateGameObject("InputManager").AddComponent<InputManager>();
+    // The celebration's finished hand can be slid about with the finger to frame the snapshot,
+    // within a little of where it stands.
+    if (out.handModelAllFingers) {
+        auto& slide = out.handModelAllFingers->AddComponent<CelebrityBursh>();
+        slide._sensitivity = 1.0f;
+        slide.reach = kHandSlideReach;
+    }
 
     // Until the shared hand is in the play scene, the steps work on a small stand-in hand.
     if (!out.mainHand) {

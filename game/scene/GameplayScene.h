@@ -8,6 +8,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "game/phases/GlowLightsScene.h"
 #include "game/phases/HandScene.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ struct GameplayScene {
     std::vector<glm::vec4> skinColors;
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
     HandRoom hand;                            // the hand, its nails and the powdering step
+    GlowLights glowLights;                    // the night view of glowing nails (hand and backdrop)
 };
 
 class HapticsManager;

@@ -14,6 +14,7 @@
 #include "game/hub/HubUi.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/phases/DippingStep.h"
 #include "game/rewards/RewardScreens.h"
 #include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
@@ -98,6 +99,12 @@ void BuildGameFlow(const SalonStage& stage, const HubScreens& screens, const Gam
     itemsOut = &items;
     go.SetActive(true);
 }
+// The reward phases' day/night switch of one glow light.
+GlowLightSwitch LightSwitchOf(GlowNailLight* light) {
+    if (!light) return {};
+    return {.lightOn = [light] { light->OnLightOn(); }, .lightOff = [light] { light->OnLightOff(); }};
+}
+
 }  // namespace
 
 void BuildMainScene() {
@@ -127,7 +134,9 @@ void BuildMainScene() {
                                           .mainCamera = stage.mainCamera,
                                           .allFingersStep = play.handModelAllFingers,
                                           .coinsObj = screens.coinsObj,
-                                          .vibration = haptics});
+                                          .vibration = haptics,
+                                          .hand = LightSwitchOf(play.glowLights.hand),
+                                          .background = LightSwitchOf(play.glowLights.background)});
 
     // "autoplay" among the game's options: the game plays itself.
     if (engine::Runtime* rt = engine::Runtime::Current()) {

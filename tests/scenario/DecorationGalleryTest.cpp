@@ -19,6 +19,7 @@
 #include "game/nailart/StirringController.h"
 #include "game/nailart/StencilPeelView.h"
 #include "game/nailart/StencilStepHandler.h"
+#include "CharmTestKit.h"
 #include "support/game/GameHarness.h"
 #include "support/ShotsDir.h"
 
@@ -44,6 +45,7 @@ void Draw(const std::filesystem::path& dir, const char* design, const std::vecto
     GameHarness game({.storedProgress = R"({"currentLevel":5})",
                       .storedInts = {{"openMarble", 5}, {"openAccessories", 5}, {"FreePainting", 5}},
                       .render = true,
+
                       .seed = 2,
                       .gameArgs = {"autoplay", "autoplay-vip=0", std::string("autoplay-design=") + design}});
     game.Start();
@@ -91,9 +93,62 @@ TEST(DecorationGallery, Stencil) {
 TEST(DecorationGallery, Charms) {
     GALLERY_DIR();
     Draw(dir, "charms",
-         {{"charms_list.png", [](GameHarness& g) { return Visible(g, "DesignPanel/panel_pickers/panel_accessory"); }, 0.4},
-          {"charms_drag.png", [](GameHarness& g) { return Visible(g, "DesignPanel/ftue_accessories"); }, 0.6},
+         {{"charms_drag.png", [](GameHarness& g) { return Visible(g, "DesignPanel/ftue_accessories"); }, 0.6},
           Fingers("fingers_charms.png")});
+}
+
+// The charm lists as the player sees them, in each language, and a few charms placed: each on
+// the nail once it has snapped into place, then on the five fingers.
+TEST(DecorationGallery, CharmListsAndPlacedCharms) {
+    GALLERY_DIR();
+    using namespace charmtest;
+    struct Shot {
+        int level;
+        bool vip;
+        int charm;  // -1: only the list
+        const char* language;
+        std::string name;
+    };
+    const Shot shots[] = {{14, false, 16, "en", "charm_bow"},          {14, false, -1, "ja", "charms-ja"},
+                          {14, false, -1, "zh-Hans", "charms-zh-Hans"}, {27, true, 10, "en", "charm_vip_crown"},
+                          {8, false, 7, "en", "charm_pearls"},       {10, false, 5, "en", "charm_star"},
+                          {24, false, 1, "en", "charm_moon"}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        GameHarness game({.storedProgress = "{\"currentLevel\":" + std::to_string(s.level) + (s.vip ? ",\"isVipLevel\":true" : "") + "}",
+                          .storedInts = {{"openAccessories", 5}},
+                          .render = true,
+
+                          .seed = 2,
+                          .gameArgs = {std::string("language=") + s.language, "autoplay", "autoplay-vip=1", "autoplay-design=charms"}});
+        game.Start();
+        ReachDesignPanel(game);
+        OpenCharmList(game);
+        game.Wait(0.6);
+        ASSERT_TRUE(game.Screenshot(dir / (s.charm < 0 ? s.name + ".png" : s.name + "_list.png")));
+        if (s.charm < 0) {
+            // The first charm taken, with the hint to drag it.
+            engine::GameObject* first = EntryOf(game, CharmAssets::NumberOf(Progress::Instance().GetNextCustomerRequestColorMixTest().accessory));
+            ASSERT_NE(first, nullptr);
+            Tap(game, *first);
+            ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, "DesignPanel/ftue_accessories"); }, 3.0));
+            game.Wait(0.5);
+            ASSERT_TRUE(game.Screenshot(dir / (s.name + "_drag.png")));
+            continue;
+        }
+        engine::GameObject* entry = EntryOf(game, s.charm);
+        ASSERT_NE(entry, nullptr);
+        Tap(game, *entry);
+        game.Wait(0.3);
+        nailart::Accessory* charm = ShownCharm(game);
+        ASSERT_NE(charm, nullptr);
+        ASSERT_TRUE(DragHome(game, *charm));
+        game.Wait(0.5);
+        ASSERT_TRUE(game.Screenshot(dir / (s.name + "_nail.png")));
+        ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, "handModelAllFingers"); }, 10.0));
+        game.Wait(1.2);
+        ASSERT_TRUE(game.Screenshot(dir / (s.name + "_fingers.png")));
+    }
 }
 
 TEST(DecorationGallery, Painting) {

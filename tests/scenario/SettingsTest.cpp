@@ -5,10 +5,16 @@
 
 #include <string>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Core.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameFlow.h"
 #include "game/progress/Progress.h"
+#include "game/services/AudioController.h"
 #include "game/services/EmbeddedSdk.h"
+#include "game/services/HapticsManager.h"
+#include "game/services/SoundBank.h"
 #include "game/services/VeskManager.h"
 #include "support/game/GameHarness.h"
 
@@ -29,10 +35,45 @@ struct Switch {
     bool (Progress::*status)() const;
 };
 constexpr Switch kSwitches[] = {{"btnHaptics", &Progress::HapticsStatus},
-                                {"btnSound", &Progress::SoundStatus},
-                                {"btnSfx", &Progress::SFXStatus}};
+                                {"btnMusic", &Progress::SFXStatus},
+                                {"btnSound", &Progress::SoundStatus}};
 
 std::string Mark(const char* row) { return std::string("ScreensCanvas/SettingsUi/sheet/") + row + "/switch/on"; }
+
+// The settings row whose label reads `label`, as the player finds it.
+std::string RowLabelled(GameHarness& game, const std::string& label) {
+    engine::GameObject* sheet = game.Find("ScreensCanvas/SettingsUi/sheet");
+    if (!sheet) return {};
+    for (engine::Transform* row : sheet->transform().children())
+        if (engine::Transform* text = row->Find("label"))
+            if (auto* t = text->gameObject().GetComponent<engine::Text>(); t && t->text == label)
+                return "ScreensCanvas/SettingsUi/sheet/" + row->gameObject().name;
+    return {};
+}
+
+// What the player would hear and feel right now: the music playing, and whether a sound effect
+// and a haptic impulse asked for now really reach the mixer and the haptics.
+struct Senses {
+    bool music;
+    bool effect;
+    bool impulse;
+};
+Senses Sense() {
+    engine::AudioDevice& audio = engine::AudioDevice::Get();
+    const bool music = audio.IsPlaying(AudioController::kBackgroundChannel);
+    int plays = 0;
+    for (int channel : {AudioController::kChannel1, AudioController::kChannel2, AudioController::kChannel3})
+        plays += audio.PlayCount(channel);
+    // A sound and an impulse as the steps give them.
+    AudioController::instance->PlayAudio(SoundBank::Get(SoundBank::Star));
+    AudioController::instance->PlayAudio3(SoundBank::Get(SoundBank::Star));
+    int playsAfter = 0;
+    for (int channel : {AudioController::kChannel1, AudioController::kChannel2, AudioController::kChannel3})
+        playsAfter += audio.PlayCount(channel);
+    const int impulses = engine::Haptics::Get().TotalCount();
+    HapticsManager::Find()->TriggerHeavyImpact();
+    return {music, playsAfter > plays, engine::Haptics::Get().TotalCount() > impulses};
+}
 }  // namespace
 
 TEST(Settings, EachSwitchFlipsItsSettingAndTheChoiceSurvivesARestart) {
@@ -61,7 +102,7 @@ TEST(Settings, EachSwitchFlipsItsSettingAndTheChoiceSurvivesARestart) {
     EnterSettings(again);
     EXPECT_FALSE(Visible(again, Mark("btnHaptics")));
     EXPECT_TRUE(Visible(again, Mark("btnSound")));
-    EXPECT_FALSE(Visible(again, Mark("btnSfx")));
+    EXPECT_FALSE(Visible(again, Mark("btnMusic")));
 }
 
 TEST(Settings, PrivacyAndTermsOpenTheSdkPagesAndTheButtonFollowsConsent) {
@@ -88,5 +129,36 @@ TEST(Settings, PrivacyAndTermsOpenTheSdkPagesAndTheButtonFollowsConsent) {
         ASSERT_EQ(notices.size(), 2u) << c.consent;
         EXPECT_EQ(notices[0].kind, c.page);
         EXPECT_EQ(notices[1].kind, "termsOfUse");
+    }
+}
+
+TEST(Settings, EachSwitchSilencesWhatItsLabelSays) {
+    GameHarness game({.storedProgress = R"({"currentLevel":5,"isHapticsOn":true,"isSoundOn":true,"isSFXOn":true})"});
+    game.Start();
+    EnterSettings(game);
+    ASSERT_NE(AudioController::instance, nullptr);
+    ASSERT_NE(HapticsManager::Find(), nullptr);
+    Senses all = Sense();
+    EXPECT_TRUE(all.music && all.effect && all.impulse);
+
+    struct Case {
+        const char* label;
+        bool music, effect, impulse;  // what is still there with that switch off
+    };
+    for (const Case& c : {Case{"Music", false, true, true}, Case{"Sound", true, false, true}, Case{"Vibration", true, true, false}}) {
+        SCOPED_TRACE(c.label);
+        const std::string row = RowLabelled(game, c.label);
+        ASSERT_FALSE(row.empty());
+        ASSERT_TRUE(game.TapUi(row));
+        game.Step();
+        const Senses off = Sense();
+        EXPECT_EQ(off.music, c.music);
+        EXPECT_EQ(off.effect, c.effect);
+        EXPECT_EQ(off.impulse, c.impulse);
+        // On again, everything is back (the music from the start).
+        ASSERT_TRUE(game.TapUi(row));
+        game.Step();
+        const Senses on = Sense();
+        EXPECT_TRUE(on.music && on.effect && on.impulse);
     }
 }

@@ -72,6 +72,32 @@ TEST(UiRender, SpritesAreUprightAndSliced) {
     ExpectColor(p, 270, 780, {255, 255, 255});
 }
 
+TEST(UiRender, ADeferredPictureIsDrawnOnceWhenFirstShown) {
+    uitest::RenderRun run;
+    UITEST_REQUIRE_GL(run);
+    int draws = 0;
+    // Bottom row green, top row red, as for a picture made at once.
+    auto sprite = Sprite::Deferred(1, 2, [&draws] {
+        ++draws;
+        Bitmap b;
+        b.width = 1;
+        b.height = 2;
+        b.rgba = {0, 255, 0, 255, 255, 0, 0, 255};
+        return b;
+    }, {.smooth = false});
+    Image& hidden = run.AddImage("hidden", {400, 400});
+    hidden.sprite = sprite;
+    hidden.gameObject().SetActive(false);
+    run.Draw();
+    EXPECT_EQ(draws, 0);  // not shown, not drawn
+    hidden.gameObject().SetActive(true);
+    uitest::Pixels p = run.Draw();
+    run.Draw();
+    EXPECT_EQ(draws, 1);
+    ExpectColor(p, 270, 560, {255, 0, 0});
+    ExpectColor(p, 270, 400, {0, 255, 0});
+}
+
 struct FillCase {
     const char* name;
     Image::FillMethod method;

@@ -10,7 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/render/Camera.h"
 #include "game/phases/BrushTipView.h"
+#include "game/phases/CelebrityBursh.h"
+#include "game/phases/SandingHandler.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/MoveTool.h"
 #include "support/CoreTestRuntime.h"
@@ -242,4 +245,114 @@ TEST(BrushTipView, AFastFlickSaturatesTheBendWhichHoldsWhileHeldAndRelaxesAfter)
     view.Step(0.5f);
     EXPECT_FLOAT_EQ(view.currentRotationVector().y, 0.5f);
     EXPECT_FLOAT_EQ(view.currentRotationVector().z, -0.5f);
+}
+
+namespace {
+// A celebrity brush on an object at the origin, seen by a camera 10 m away on +z looking along -z.
+struct CelebrityFixture {
+    std::unique_ptr<engine::Runtime> rt = coretest::MakeRuntime();
+    InputManager* input = nullptr;
+    engine::Camera* camera = nullptr;
+    CelebrityBursh* tool = nullptr;
+
+    explicit CelebrityFixture(const char* name = "Hand", float sensitivity = 1.0f, float reach = 0.0f) {
+        engine::Screen::SetSize(540, 960);
+        input = &engine::CreateGameObject("InputManager").AddComponent<InputManager>();
+        auto& cam = engine::CreateGameObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetPosition({0.0f, 0.0f, 10.0f});
+        cam.transform().LookAt({0.0f, 0.0f, 0.0f});
+        camera = &cam.AddComponent<engine::Camera>();
+        auto& go = engine::CreateGameObject(name);
+        go.SetActive(false);
+        tool = &go.AddComponent<CelebrityBursh>();
+        tool->_sensitivity = sensitivity;
+        tool->reach = reach;
+        go.SetActive(true);
+        rt->Step();
+    }
+    void Drag(glm::vec2 from, glm::vec2 to, int steps = 5) {
+        rt->QueuePointer({engine::PointerEvent::Kind::Press, from});
+        rt->Step();
+        for (int i = 1; i <= steps; ++i) {
+            rt->QueuePointer({engine::PointerEvent::Kind::Move, from + (to - from) * (static_cast<float>(i) / steps)});
+            rt->Step();
+        }
+        rt->QueuePointer({engine::PointerEvent::Kind::Release, to});
+        rt->Step();
+    }
+    // The world point under a screen point at the tool's distance from the camera.
+    glm::vec3 Under(glm::vec2 screen) const { return camera->ScreenToWorldPoint(glm::vec3(screen, 10.0f)); }
+};
+}  // namespace
+
+TEST(CelebrityBursh, SwitchedOnItOpensTheGateAndFollowsTheFingerOnTheGround) {
+    for (float sensitivity : {1.0f, 2.5f}) {
+        CelebrityFixture f("Hand", sensitivity);
+        EXPECT_TRUE(f.input->IS_READY_TO_MOVE);
+        // For this camera the tool moves by (dx, 0, -dy) of the points under the finger: across with
+        // the finger, up the screen away from the camera, never up or down.
+        const glm::vec2 from(270, 480), to(370, 600);
+        f.Drag(from, to);
+        const glm::vec3 finger = f.Under(to) - f.Under(from);
+        ASSERT_GT(std::abs(finger.x), 0.5f);
+        ASSERT_GT(finger.y, 0.5f);
+        const glm::vec3 at = f.tool->transform().position();
+        EXPECT_NEAR(at.x, finger.x * sensitivity, 1e-3f);
+        EXPECT_NEAR(at.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(at.z, -finger.y * sensitivity, 1e-3f);
+    }
+}
+
+TEST(CelebrityBursh, HiddenItStaysAndGoesBackWhereItWasPlaced) {
+    CelebrityFixture f;
+    f.tool->gameObject().SetActive(false);
+    f.tool->transform().SetPosition({0.3f, 0.0f, 0.0f});
+    f.tool->gameObject().SetActive(true);  // placed at 0.3 for this showing
+    f.Drag({270, 480}, {170, 480});
+    EXPECT_GT(std::abs(f.tool->transform().position().x - 0.3f), 0.5f);
+    f.tool->gameObject().SetActive(false);
+    EXPECT_NEAR(f.tool->transform().position().x, 0.3f, 1e-5f);
+    f.input->IS_READY_TO_MOVE = true;
+    f.Drag({270, 480}, {470, 480});  // a drag while hidden moves nothing
+    EXPECT_NEAR(f.tool->transform().position().x, 0.3f, 1e-5f);
+    // With the gate closed nothing moves either.
+    f.tool->gameObject().SetActive(true);
+    f.input->IS_READY_TO_MOVE = false;
+    f.Drag({270, 480}, {470, 480});
+    EXPECT_NEAR(f.tool->transform().position().x, 0.3f, 1e-5f);
+}
+
+TEST(CelebrityBursh, ItGoesNoFurtherThanItsReach) {
+    CelebrityFixture f("Hand", 1.0f, 0.5f);
+    f.Drag({270, 480}, {540, 900}, 20);
+    const glm::vec3 at = f.tool->transform().position();
+    EXPECT_NEAR(glm::length(glm::vec2(at.x, at.z)), 0.5f, 1e-4f);
+}
+
+TEST(CelebrityBursh, AsTheSandingMachineItsFirstTouchFadesTheHint) {
+    CelebrityFixture f("SandingMachine");
+    auto& handlerObject = engine::CreateGameObject("SandingStep");
+    auto& handler = handlerObject.AddComponent<SandingHandler>();
+    auto& hint = engine::CreateGameObject("tutorialLoop");
+    handler.tutorialLoop = &hint;
+    f.tool->sandingHandler = &handler;
+    f.Drag({270, 480}, {280, 480}, 1);
+    EXPECT_FALSE(hint.activeSelf());
+}
+
+TEST(CelebrityBursh, SeenFromAboveTheObjectStaysUnderTheFinger) {
+    CelebrityFixture f;
+    // The camera high above and in front, looking down at the object.
+    f.camera->transform().SetPosition({0.0f, 6.0f, 4.0f});
+    f.camera->transform().LookAt({0.0f, 0.0f, 0.0f});
+    const glm::vec3 start = f.tool->transform().position();
+    const glm::vec3 s0 = f.camera->WorldToScreenPoint(start);
+    const glm::vec2 from(s0.x, s0.y), to = from + glm::vec2(-60.0f, 90.0f);
+    f.Drag(from, to);
+    const glm::vec3 at = f.tool->transform().position();
+    const glm::vec3 s1 = f.camera->WorldToScreenPoint(at);
+    EXPECT_NEAR(s1.x, to.x, 0.5f);
+    EXPECT_NEAR(s1.y, to.y, 0.5f);
+    EXPECT_NEAR(at.y, start.y, 1e-5f);
 }

@@ -45,7 +45,6 @@ void Draw(const std::filesystem::path& dir, const char* design, const std::vecto
     GameHarness game({.storedProgress = R"({"currentLevel":5})",
                       .storedInts = {{"openMarble", 5}, {"openAccessories", 5}, {"FreePainting", 5}},
                       .render = true,
-
                       .seed = 2,
                       .gameArgs = {"autoplay", "autoplay-vip=0", std::string("autoplay-design=") + design}});
     game.Start();
@@ -118,7 +117,6 @@ TEST(DecorationGallery, CharmListsAndPlacedCharms) {
         GameHarness game({.storedProgress = "{\"currentLevel\":" + std::to_string(s.level) + (s.vip ? ",\"isVipLevel\":true" : "") + "}",
                           .storedInts = {{"openAccessories", 5}},
                           .render = true,
-
                           .seed = 2,
                           .gameArgs = {std::string("language=") + s.language, "autoplay", "autoplay-vip=1", "autoplay-design=charms"}});
         game.Start();

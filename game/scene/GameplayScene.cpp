@@ -15,12 +15,15 @@
 #include "game/hub/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/nailart/StencilUiHandler.h"
 #include "game/phases/DippingStep.h"
 #include "game/phases/FilingScene.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/ColorMixingController.h"
 #include "game/phases/PaintableController.h"
+#include "game/phases/RequestCard.h"
 #include "game/phases/PowderingScene.h"
 #include "game/phases/PowderingStepLink.h"
 #include "game/stage/CameraManager.h"
@@ -138,7 +141,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     control.mainHand = out.mainHand;
     out.playPhases = &control;
 
-    BuildDecorationRoom({.playStage = &root.transform(),
+    DecorationRoom decoration = BuildDecorationRoom({.playStage = &root.transform(),
                          .nailSeat = out.hand.nailHolder,
                          .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
@@ -166,6 +169,18 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     if (out.hand.powderStepHandler) powderLink = &out.hand.powderingStep->AddComponent<PowderingStepLink>();
     PowderingRoom powdering = BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform(), .step = powderLink});
     if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
+
+    // Whom the player serves and what she asked for: over the hand as each level starts, then
+    // in the top right corner, which the design step's own request badge borrows while it shows.
+    RequestCard& request = BuildRequestCard(&out.gameplayUi->transform());
+    request.skinColors = kSkinColors;
+    request.designBadge = decoration.panelHandler ? decoration.panelHandler->customerRequestPanel : nullptr;
+    request.mixingGoal = []() -> std::optional<glm::vec4> {
+        ColorMixingController* mixing = ColorMixingController::Instance();
+        if (!mixing) return std::nullopt;
+        return mixing->GetCurrentColorGoal();
+    };
+    out.requestCard = &request;
 
     phases.SetActive(true);
     return out;

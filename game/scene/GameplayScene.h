@@ -18,6 +18,8 @@ class CameraManager;
 class PlayPhasesControl;
 class RewardPhasesControl;
 
+class RequestCard;
+
 struct GameplayScene {
     engine::GameObject* gamePlayScene = nullptr;  // the play stage root (inactive between levels)
     engine::GameObject* gameplayUi = nullptr;
@@ -31,6 +33,7 @@ struct GameplayScene {
     std::vector<glm::vec4> skinColors;
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
     HandRoom hand;                            // the hand, its nails and the powdering step
+    RequestCard* requestCard = nullptr;       // whom the player serves and what she asked for
 };
 
 class HapticsManager;

@@ -1,0 +1,108 @@
+// Whom the player serves and what she asked for: from a new player's very first level, and from
+// the hub with a customer seated, the level opens with the request card (her face, the picture the
+// hub's bubble showed, its name), which then docks as a badge in the top right corner for the
+// rest of the level, steps aside while the design step's own request badge shows there, and
+// never takes a touch.
+#include <gtest/gtest.h>
+
+#include "RewardTestKit.h"
+#include "engine/core/Core.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/phases/RequestCard.h"
+#include "support/game/GameHarness.h"
+
+namespace {
+bool Visible(engine::GameObject* obj) { return obj && obj->activeInHierarchy(); }
+bool Visible(engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
+
+constexpr double kUntilDocked = RequestCard::kDelay + RequestCard::kPopSeconds + RequestCard::kShowSeconds + RequestCard::kFlySeconds;
+
+// The picture the hub's bubble shows now.
+std::shared_ptr<engine::Sprite> HubRequestPicture(GameHarness& game) {
+    for (const char* name : {"img_nail", "img_powder", "img_accessory", "img_mixing"})
+        if (engine::GameObject* img = game.Find(std::string("HubCanvas/HubUi/customerRequest/backgrnd/") + name))
+            if (img->activeInHierarchy()) return img->GetComponent<engine::Image>()->sprite;
+    return nullptr;
+}
+
+void ExpectDockedTopRight(GameHarness& game, RequestCard& card) {
+    ASSERT_TRUE(Visible(card.badge));
+    EXPECT_FALSE(Visible(card.card));
+    engine::Ui::UpdateLayout();
+    const engine::UiRect r = card.badge->screenRect();
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    EXPECT_GE(r.xMin(), 0.6f * w);
+    EXPECT_LE(r.xMax(), w);
+    EXPECT_GE(r.yMin(), 0.55f * h);
+    EXPECT_LE(r.yMax(), h);
+    EXPECT_EQ(card.badgePicture->sprite, card.requestPicture());
+    (void)game;
+}
+
+// Nothing of the card or its badge stands in the way of a touch.
+void ExpectTouchesPass(RequestCard& card) {
+    for (auto* g : card.gameObject().GetComponentsInChildren<engine::Graphic>(true)) EXPECT_FALSE(g->raycastTarget) << g->gameObject().name;
+}
+}  // namespace
+
+TEST(RequestCard, ANewPlayersFirstLevelOpensWithWhomSheServesAndWhatSheAskedFor) {
+    GameHarness game({.storedProgress = R"({})"});
+    game.Start();
+    auto* card = game.FindComponent<RequestCard>(true);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(game.WaitUntil([&] { return Visible(card->card); }, 2.0));
+    game.Wait(RequestCard::kPopSeconds + 0.2);
+    EXPECT_NE(card->portrait->sprite, nullptr);
+    // Level 1's customer asks for oval nails.
+    EXPECT_EQ(card->requestPicture(), engine::Resources::Load<engine::Sprite>("Prefab/CustomerRequestNails/Oval"));
+    EXPECT_EQ(card->caption->text, "Oval nails");
+    ExpectTouchesPass(*card);
+
+    game.Wait(kUntilDocked);
+    ExpectDockedTopRight(game, *card);
+    ExpectTouchesPass(*card);
+}
+
+TEST(RequestCard, FromTheHubTheCardShowsTheSeatedCustomersRequestAndLeavesWithTheLevel) {
+    const std::pair<const char*, const char*> levels[] = {{R"({"currentLevel":4})", "en"}, {R"({"currentLevel":8})", "ja"}};
+    for (auto [record, language] : levels) {
+        SCOPED_TRACE(record);
+        GameHarness game({.storedProgress = std::string(record), .gameArgs = {std::string("language=") + language}});
+        game.Start();
+        ASSERT_TRUE(game.WaitUntil([&] { return game.Find("tapToStart") != nullptr; }, 10.0));
+        game.Wait(0.2);
+        const auto asked = HubRequestPicture(game);
+        ASSERT_NE(asked, nullptr);
+        ASSERT_TRUE(game.TapUi("tapToStart"));
+        auto* card = game.FindComponent<RequestCard>(true);
+        ASSERT_TRUE(game.WaitUntil([&] { return Visible(card->card); }, 2.0));
+        EXPECT_EQ(card->requestPicture(), asked);
+        EXPECT_FALSE(card->caption->text.empty());
+        game.Wait(kUntilDocked);
+        ExpectDockedTopRight(game, *card);
+
+        // The design step's request badge takes the corner while it shows, then gives it back.
+        ASSERT_NE(card->designBadge, nullptr);
+        engine::GameObject* designPanel = card->designBadge->transform().parent() ? &card->designBadge->transform().parent()->gameObject() : nullptr;
+        ASSERT_NE(designPanel, nullptr);
+        const bool panelWasActive = designPanel->activeSelf();
+        designPanel->SetActive(true);
+        card->designBadge->SetActive(true);
+        game.Step();
+        EXPECT_FALSE(Visible(card->badge));
+        card->designBadge->SetActive(false);
+        designPanel->SetActive(panelWasActive);
+        game.Step();
+        EXPECT_TRUE(Visible(card->badge));
+
+        // With the hands-on steps over, neither card nor badge stays on the reward screens.
+        auto* phases = game.FindComponent<PlayPhasesControl>(true);
+        while (phases->CurrentPhase().has_value()) phases->_OnPhaseFinished();
+        game.Step();
+        EXPECT_FALSE(Visible(card->badge));
+        EXPECT_FALSE(Visible(card->card));
+    }
+}

@@ -33,6 +33,8 @@
 #include "game/nailart/PaintableBlur.h"
 #include "game/stage/CameraManager.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/GestureHint.h"
+#include "game/phases/InputManager.h"
 #include "game/phases/PaintableController.h"
 #include "game/progress/Config.h"
 #include "game/nailart/StencilBrushPainter.h"
@@ -61,6 +63,15 @@ constexpr float kStrokeScale = 0.1875f;
 constexpr float kNailLength = 3.2f;
 
 GameObject& Go(RectTransform& rt) { return rt.gameObject(); }
+
+// A swipe down the middle of the customer's nail, as the stencil brush, the peel and the blur
+// brush are drawn (from above the nail's middle to below it).
+std::vector<vec2> SwipeDownTheNail(const StencilStepHandler& handler) {
+    const engine::UiRect box = handler.nailModel ? GestureHints::ScreenBox(*handler.nailModel) : engine::UiRect{};
+    if (box.width <= 0.0f) return {};
+    const float x = box.x + box.width * 0.5f;
+    return {vec2(x, box.yMax() - box.height * 0.1f), vec2(x, box.y + box.height * 0.1f)};
+}
 
 // The outline of the stand-in nail, in nail units: cuticle curve at z = 0, rounded tip.
 std::vector<vec2> NailOutline(float grow = 0.0f) {
@@ -437,6 +448,19 @@ void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& 
     blurSteps.blurStep = &blurStep;
     blurSteps.handTutorial = &Go(blurHint);
 
+    // When the player rests: a hand paints across the nail, then swipes the blend down it.
+    auto& paintGesture = paintStep.AddComponent<GestureHint>();
+    paintGesture.kind = GestureHint::Kind::Scrub;
+    paintGesture.points = [&handler]() -> std::vector<vec2> {
+        const engine::UiRect box = handler.nailModel ? GestureHints::ScreenBox(*handler.nailModel) : engine::UiRect{};
+        if (box.width <= 0.0f) return {};
+        const float y = box.y + box.height * 0.5f;
+        return {vec2(box.x + box.width * 0.2f, y), vec2(box.xMax() - box.width * 0.2f, y)};
+    };
+    auto& blurGesture = blurStep.AddComponent<GestureHint>();
+    blurGesture.kind = GestureHint::Kind::Drag;
+    blurGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+
     // The design panel's free-painting card starts it.
     auto& start = Go(UiKit::Element("PaintingStart", canvas, {0, 0}, {1, 1})).AddComponent<PaintableStartButtonView>();
     start._playPhasesControl = setup.playPhases;
@@ -688,6 +712,42 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage.fillAmount = 0.0f;
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
+
+    // When the player rests: a hand swipes the brush down the nail, then the peel; or drags the
+    // charm onto its spot.
+    auto& brushGesture = step.AddComponent<GestureHint>();
+    brushGesture.kind = GestureHint::Kind::Drag;
+    brushGesture.waiting = [&handler] {
+        const StencilBrushPainter* brush = handler.stencilBrush;
+        return handler.stencilBrushParent && handler.stencilBrushParent->activeInHierarchy() && brush && !brush->done() &&
+               !brush->autocompleting() && InputManager::inst && InputManager::inst->IS_READY_TO_MOVE;
+    };
+    brushGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+    auto& peelGesture = step.AddComponent<GestureHint>();
+    peelGesture.kind = GestureHint::Kind::Drag;
+    peelGesture.waiting = [&handler] {
+        engine::GameObject* sheet = handler.newSelectedSTencil.Get();
+        const StencilPeelView* peel = sheet && sheet->activeInHierarchy() ? sheet->GetComponent<StencilPeelView>() : nullptr;
+        return peel && peel->peeling() && !peel->flyingAway();
+    };
+    peelGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+    auto waitingCharm = [&handler]() -> nailart::Accessory* {
+        if (!handler.isAccessories) return nullptr;
+        for (engine::GameObject* a : Progress::Instance().IS_VIP_LEVEL() ? handler.accessories_vip : handler.accessories) {
+            if (!a || !a->activeInHierarchy()) continue;
+            auto* charm = a->GetComponent<nailart::Accessory>();
+            if (charm && charm->targetPos && !charm->isTargetFound() && !charm->isPlaced()) return charm;
+        }
+        return nullptr;
+    };
+    auto& charmGesture = step.AddComponent<GestureHint>();
+    charmGesture.kind = GestureHint::Kind::Drag;
+    charmGesture.waiting = [waitingCharm] { return waitingCharm() != nullptr; };
+    charmGesture.points = [waitingCharm]() -> std::vector<vec2> {
+        nailart::Accessory* charm = waitingCharm();
+        if (!charm) return {};
+        return {GestureHints::ScreenPoint(charm->transform().position()), GestureHints::ScreenPoint(charm->targetPos->position())};
+    };
 
     BuildPainting(&step.transform(), root, handler, ui, setup);
     BuildMarble(handler, ui, setup);

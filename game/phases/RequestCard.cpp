@@ -24,8 +24,8 @@ using glm::vec4;
 // the badge in the top right corner, below the step bar and the coin counter.
 constexpr vec2 kCardSize{820, 430};
 constexpr vec2 kCardCentre{0, -615};  // from the top centre
-constexpr vec2 kBadgeSize{200, 200};
-constexpr vec2 kBadgeCorner{-30, -300};  // its top right corner from the canvas's top right
+constexpr vec2 kBadgeSize{180, 180};
+constexpr vec2 kBadgeCorner{-20, -296};  // its top right corner from the canvas's top right, clear of the steps' progress cards
 constexpr float kBadgePop = 0.25f;
 
 engine::GameObject& Go(engine::RectTransform& rt) { return rt.gameObject(); }
@@ -82,9 +82,9 @@ RequestCard& BuildRequestCard(engine::Transform* canvas) {
     tile.borderColor = Palette::PinkLight;
     tile.raycastTarget = false;
 
-    auto& badgePic = UiKit::Fill("picture", &badge.transform(), {26, 26, 26, 26});
+    auto& badgePic = UiKit::Fill("picture", &badge.transform(), {22, 22, 22, 22});
     self.badgePicture = &UiKit::Picture(badgePic, nullptr);
-    auto& face2 = UiKit::Element("portrait", &badge.transform(), {0.0f, 0.0f}, {96, 96}, {-26, -22});
+    auto& face2 = UiKit::Element("portrait", &badge.transform(), {0.0f, 0.0f}, {88, 88}, {-24, -20});
     self.badgePortrait = &UiKit::Picture(face2, nullptr);
     self.badge = &badge;
 
@@ -141,12 +141,12 @@ void RequestCard::Fill() {
     if (p.IS_VIP_LEVEL()) {
         face = UiSprites::VipHead();
     } else {
+        // Her hair and top as she sat in the salon (a new player's first customer has none yet);
+        // her skin always as the hand the player works on.
         CustomerLook look;
-        if (auto seated = customerLook ? customerLook() : std::nullopt) {
-            look = *seated;
-        } else if (!skinColors.empty()) {
+        if (auto seated = customerLook ? customerLook() : std::nullopt) look = *seated;
+        if (!skinColors.empty())
             look.skin = skinColors[static_cast<size_t>(std::clamp(p.skinColorForNextCharacter, 0, static_cast<int>(skinColors.size()) - 1))];
-        }
         face = GuideSprites::CustomerPortrait(look.skin, look.hair, look.top);
     }
     if (portrait) portrait->sprite = face;

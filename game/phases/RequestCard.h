@@ -57,7 +57,8 @@ public:
     engine::Image* badgePicture = nullptr;      // the request on the badge
     engine::Image* badgePortrait = nullptr;     // the customer on the badge
     engine::GameObject* designBadge = nullptr;  // the design step's own request badge (the corner's other tenant)
-    // The look of the customer now being served (empty: a default look with the skin below).
+    // The hair and top of the customer now being served (empty: a default look); her skin is
+    // always taken from the list below.
     std::function<std::optional<CustomerLook>()> customerLook;
     // The skin colours of the customers, indexed by the next customer's skin colour.
     std::vector<glm::vec4> skinColors;

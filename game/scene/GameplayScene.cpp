@@ -22,6 +22,7 @@
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/ColorMixingController.h"
+#include "game/phases/GestureHint.h"
 #include "game/phases/PaintableController.h"
 #include "game/phases/RequestCard.h"
 #include "game/phases/PowderingScene.h"
@@ -181,6 +182,15 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
         return mixing->GetCurrentColorGoal();
     };
     out.requestCard = &request;
+
+    // The hand that shows a resting player the gesture her step waits for; it waits while the
+    // request card has the stage.
+    HintHandView& hints = BuildHintHand();
+    hints.quiet = [&request] {
+        return request.gameObject().activeInHierarchy() &&
+               (request.stage() == RequestCard::Stage::Shown || request.stage() == RequestCard::Stage::Flying);
+    };
+    out.hintHand = &hints;
 
     phases.SetActive(true);
     return out;

@@ -18,6 +18,7 @@ class CameraManager;
 class PlayPhasesControl;
 class RewardPhasesControl;
 
+class HintHandView;
 class RequestCard;
 
 struct GameplayScene {
@@ -34,6 +35,7 @@ struct GameplayScene {
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
     HandRoom hand;                            // the hand, its nails and the powdering step
     RequestCard* requestCard = nullptr;       // whom the player serves and what she asked for
+    HintHandView* hintHand = nullptr;         // the gesture hints' hand
 };
 
 class HapticsManager;

@@ -12,6 +12,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/phases/RequestCard.h"
+#include "game/progress/Progress.h"
+#include "engine/ui/Sprite.h"
 #include "support/game/GameHarness.h"
 
 namespace {
@@ -40,6 +42,14 @@ void ExpectDockedTopRight(GameHarness& game, RequestCard& card) {
     EXPECT_LE(r.yMax(), h);
     EXPECT_EQ(card.badgePicture->sprite, card.requestPicture());
     (void)game;
+}
+
+// The colour in the middle of a portrait's face (cheeks and eyes aside).
+glm::vec3 FaceColour(const engine::Sprite& portrait) {
+    const auto& px = portrait.texture->pixels();
+    const int w = portrait.texture->width(), h = portrait.texture->height();
+    const size_t i = (static_cast<size_t>(h / 2 - 10) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)) * 4;  // rows from the bottom
+    return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
 }
 
 // Nothing of the card or its badge stands in the way of a touch.
@@ -81,6 +91,9 @@ TEST(RequestCard, FromTheHubTheCardShowsTheSeatedCustomersRequestAndLeavesWithTh
         ASSERT_TRUE(game.WaitUntil([&] { return Visible(card->card); }, 2.0));
         EXPECT_EQ(card->requestPicture(), asked);
         EXPECT_FALSE(card->caption->text.empty());
+        // Her face on the card has the skin of the hand the player works on.
+        const glm::vec4 skin = card->skinColors.at(static_cast<size_t>(Progress::Instance().skinColorForNextCharacter));
+        EXPECT_LT(glm::distance(FaceColour(*card->portrait->sprite), glm::vec3(skin)), 0.12f);
         game.Wait(kUntilDocked);
         ExpectDockedTopRight(game, *card);
 

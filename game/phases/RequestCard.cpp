@@ -27,6 +27,9 @@ constexpr vec2 kCardCentre{0, -615};  // from the top centre
 constexpr vec2 kBadgeSize{180, 180};
 constexpr vec2 kBadgeCorner{-20, -296};  // its top right corner from the canvas's top right, clear of the steps' progress cards
 constexpr float kBadgePop = 0.25f;
+// Over the steps' panels (powder sheets 25, design panel 30, marble windows 40), under the gesture
+// hints' hand and the coin counter.
+constexpr int kRequestOrder = 41;
 
 engine::GameObject& Go(engine::RectTransform& rt) { return rt.gameObject(); }
 
@@ -40,8 +43,10 @@ engine::CanvasGroup& Passive(engine::GameObject& go) {
 }
 }  // namespace
 
-RequestCard& BuildRequestCard(engine::Transform* canvas) {
-    auto& root = UiKit::Fill("RequestCard", canvas);
+RequestCard& BuildRequestCard() {
+    auto& canvas = UiKit::MakeCanvas("RequestCard", kRequestOrder);
+    canvas.gameObject().SetActive(false);
+    auto& root = *canvas.gameObject().GetComponent<engine::RectTransform>();
     auto& self = Go(root).AddComponent<RequestCard>();
 
     // The card: a ribbon saying what it is, the customer on the left, her request in a bubble.
@@ -97,7 +102,7 @@ std::shared_ptr<engine::Sprite> RequestCard::requestPicture() const { return pic
 
 void RequestCard::OnEnable() {
     mStage = Stage::Waiting;
-    mTime = 0.0f;
+    mTime = mFlyStart = mDockedAt = 0.0f;
     if (card) Go(*card).SetActive(false);
     if (badge) Go(*badge).SetActive(false);
     Fill();
@@ -166,7 +171,7 @@ void RequestCard::Place(float t) {
 
 void RequestCard::Update() {
     mTime += engine::Time::DeltaTime();
-    const float shownAt = kDelay, flyAt = kDelay + kPopSeconds + kShowSeconds, dockAt = flyAt + kFlySeconds;
+    const float shownAt = kDelay, flyAt = kDelay + kPopSeconds + kShowSeconds;
     engine::CanvasGroup* cardGroup = GroupOf(card);
     if (mStage == Stage::Waiting && mTime >= shownAt) {
         mStage = Stage::Shown;
@@ -178,22 +183,28 @@ void RequestCard::Update() {
         const float s = glm::mix(0.7f, 1.0f, engine::Evaluate(engine::Ease::OutBack, t));
         if (card) card->transform().SetLocalScale(glm::vec3(s, s, 1.0f));
         if (cardGroup) cardGroup->alpha = std::min(1.0f, t * 1.5f);
-        if (mTime >= flyAt) mStage = Stage::Flying;
+        // A player who starts work has read enough: the card makes way at her first touch.
+        if (mTime >= flyAt || engine::Input::GetPointerDown()) {
+            mStage = Stage::Flying;
+            mFlyStart = mTime;
+        }
     }
     if (mStage == Stage::Flying) {
-        const float t = std::clamp((mTime - flyAt) / kFlySeconds, 0.0f, 1.0f);
+        const float t = std::clamp((mTime - mFlyStart) / kFlySeconds, 0.0f, 1.0f);
         Place(t);
         if (cardGroup) cardGroup->alpha = 1.0f - engine::Evaluate(engine::Ease::InQuad, t);
-        if (mTime >= dockAt) {
+        if (t >= 1.0f) {
             mStage = Stage::Docked;
+            mDockedAt = mTime;
             if (card) Go(*card).SetActive(false);
         }
     }
     if (mStage == Stage::Docked && badge) {
-        // The corner is the design step's while it shows its own request badge there.
-        const bool free = !(designBadge && designBadge->activeInHierarchy());
+        // One picture of the request at a time: a step showing its own, the badge steps aside.
+        const bool free = std::none_of(stepBadges.begin(), stepBadges.end(),
+                                       [](engine::GameObject* b) { return b && b->activeInHierarchy(); });
         if (Go(*badge).activeSelf() != free) Go(*badge).SetActive(free);
-        const float t = std::clamp((mTime - dockAt) / kBadgePop, 0.0f, 1.0f);
+        const float t = std::clamp((mTime - mDockedAt) / kBadgePop, 0.0f, 1.0f);
         const float s = glm::mix(0.6f, 1.0f, engine::Evaluate(engine::Ease::OutBack, t));
         badge->transform().SetLocalScale(glm::vec3(s, s, 1.0f));
     }

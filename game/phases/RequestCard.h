@@ -1,9 +1,10 @@
 // Whom the player is serving and what she asked for, at the start of every level: a card over
 // the hand with the customer's portrait and her request (the picture the hub's bubble showed,
-// with its name), which after a moment flies to the top right corner and stays there as a small
-// badge for the rest of the level. The badge steps aside while the design step shows its own
-// request badge in that corner. Nothing here takes a touch: every picture lets touches through.
-// Lives on the gameplay interface; starts each time that interface is shown (a level starts).
+// with its name), which after a moment (or at the player's first touch) flies to the top right
+// corner and stays there as a small badge for the rest of the level. The badge steps aside while a step shows the request its own
+// way (the powder panel's bubble, the design step's badge in that corner). Nothing here takes a touch: every picture lets touches through.
+// Starts each time its canvas is shown, which comes and goes with the gameplay interface (a level
+// starts, a level ends).
 #pragma once
 
 #include <functional>
@@ -26,9 +27,9 @@ class Transform;
 }  // namespace engine
 
 class RequestCard;
-// Builds the card and its badge as the last children of the gameplay interface's canvas (drawn
-// over the steps' panels), hidden until the interface is shown.
-RequestCard& BuildRequestCard(engine::Transform* canvas);
+// Builds the card and its badge on a canvas of their own, drawn over the steps' panels (whose own
+// request pictures the card may cover for its moment); hidden until shown with a level.
+RequestCard& BuildRequestCard();
 
 class RequestCard : public engine::Component {
 public:
@@ -56,7 +57,9 @@ public:
     engine::RectTransform* badge = nullptr;     // the docked badge
     engine::Image* badgePicture = nullptr;      // the request on the badge
     engine::Image* badgePortrait = nullptr;     // the customer on the badge
-    engine::GameObject* designBadge = nullptr;  // the design step's own request badge (the corner's other tenant)
+    // The steps' own request pictures (the powder panel's bubble, the design step's badge): while
+    // one of them shows, the badge steps aside.
+    std::vector<engine::GameObject*> stepBadges;
     // The hair and top of the customer now being served (empty: a default look); her skin is
     // always taken from the list below.
     std::function<std::optional<CustomerLook>()> customerLook;
@@ -79,6 +82,7 @@ private:
 
     Stage mStage = Stage::Waiting;
     float mTime = 0.0f;
+    float mFlyStart = 0.0f, mDockedAt = 0.0f;
     std::string mName;
     glm::vec2 mCardHome{0.0f};
 };

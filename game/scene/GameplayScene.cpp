@@ -30,6 +30,7 @@
 #include "game/stage/CameraManager.h"
 #include "game/stage/HideWhileActive.h"
 #include "game/phases/PowderingState.h"
+#include "game/phases/PowderingUiHandler.h"
 #include "game/phases/SandingFinger.h"
 #include "game/phases/SandingScene.h"
 #include "game/phases/SandingState.h"
@@ -172,10 +173,12 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
 
     // Whom the player serves and what she asked for: over the hand as each level starts, then
-    // in the top right corner, which the design step's own request badge borrows while it shows.
-    RequestCard& request = BuildRequestCard(&out.gameplayUi->transform());
+    // in the top right corner, out of the way while a step shows the request its own way.
+    RequestCard& request = BuildRequestCard();
+    out.gameplayUi->AddComponent<ShowWhileActive>().target = &request.gameObject();
     request.skinColors = kSkinColors;
-    request.designBadge = decoration.panelHandler ? decoration.panelHandler->customerRequestPanel : nullptr;
+    if (decoration.panelHandler) request.stepBadges.push_back(decoration.panelHandler->customerRequestPanel);
+    if (powdering.ui) request.stepBadges.push_back(powdering.ui->customerRequestPanel);
     request.mixingGoal = []() -> std::optional<glm::vec4> {
         ColorMixingController* mixing = ColorMixingController::Instance();
         if (!mixing) return std::nullopt;

@@ -15,6 +15,7 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/nailart/StencilStepHandler.h"
+#include "game/services/AbTest.h"
 #include "support/game/GameHarness.h"
 
 namespace {
@@ -129,27 +130,32 @@ TEST(DesignPanel, TheColourSheetShowsItsOwnTitleFromItsFirstFrame) {
     EXPECT_TRUE(Visible(game, "DesignPanel/panel_pickers/panel_color"));
 }
 
-// The charm sheet takes a tap on the very frame it comes up: after no base colour, and after a
-// base colour is brushed on.
+// The charm sheet takes a tap on the very frame it comes up: after no base colour, after a base
+// colour is brushed on, and straight away when the powder was a glow one (no colour sheet then).
 TEST(DesignPanel, TheCharmSheetTakesATapTheMomentItShows) {
-    for (bool paintFirst : {false, true}) {
-        SCOPED_TRACE(paintFirst ? "after painting a base colour" : "without a base colour");
+    enum class Way { NoColour, Painted, Glow };
+    for (Way way : {Way::NoColour, Way::Painted, Way::Glow}) {
+        SCOPED_TRACE(way == Way::NoColour ? "without a base colour" : way == Way::Painted ? "after painting a base colour" : "after a glow powder");
         AtThePanel at(R"({"currentLevel":5})");
         GameHarness& game = at.game;
+        if (way == Way::Glow) AbTest::Instance().pickedGlowPoder = true;
         ASSERT_TRUE(game.TapUi("DesignPanel/panel_choices/row/accessories_panle"));
-        ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, "DesignPanel/panel_pickers/panel_color/color_content/color1"); }, 2.0));
-        game.Wait(0.2);
-        ASSERT_TRUE(game.TapUi(std::string("DesignPanel/panel_pickers/panel_color/color_content/") + (paintFirst ? "color1" : "color0")));
         const std::string sheet = "DesignPanel/panel_pickers/panel_accessory";
-        for (int stroke = 0; paintFirst && stroke < 20 && !Visible(game, sheet); ++stroke) {
-            const glm::vec2 c = game.Centre();
-            game.Drag(c + glm::vec2(0, 150), c - glm::vec2(0, 150), 0.5);
-            game.Step();
+        if (way != Way::Glow) {
+            ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, "DesignPanel/panel_pickers/panel_color/color_content/color1"); }, 2.0));
+            game.Wait(0.2);
+            ASSERT_TRUE(game.TapUi(std::string("DesignPanel/panel_pickers/panel_color/color_content/") + (way == Way::Painted ? "color1" : "color0")));
+            for (int stroke = 0; way == Way::Painted && stroke < 20 && !Visible(game, sheet); ++stroke) {
+                const glm::vec2 c = game.Centre();
+                game.Drag(c + glm::vec2(0, 150), c - glm::vec2(0, 150), 0.5);
+                game.Step();
+            }
         }
         ASSERT_TRUE(game.WaitUntil([&] { return Visible(game, sheet); }, 5.0));
         ASSERT_EQ(at.CharmsOut(), 0);
         ASSERT_TRUE(game.TapUi(sheet + "/content_normalAccessories/accessory0"));
         EXPECT_EQ(at.CharmsOut(), 1);
         EXPECT_FALSE(Visible(game, sheet));
+        AbTest::Instance().pickedGlowPoder = false;
     }
 }

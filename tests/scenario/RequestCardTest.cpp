@@ -1,8 +1,8 @@
 // Whom the player serves and what she asked for: from a new player's very first level, and from
-// the hub with a customer seated, the level opens with the request card (her face, the picture the
-// hub's bubble showed, its name), which then docks as a badge in the top right corner for the
-// rest of the level, steps aside while the design step's own request badge shows there, and
-// never takes a touch.
+// the hub with a customer seated, the level opens with the request card (her face with her skin,
+// the picture the hub's bubble showed, its name), which then (or at the first touch) docks as a
+// badge in the top right corner for the rest of the level, steps aside while a step shows the
+// request its own way, and never takes a touch.
 #include <gtest/gtest.h>
 
 #include "RewardTestKit.h"
@@ -94,22 +94,28 @@ TEST(RequestCard, FromTheHubTheCardShowsTheSeatedCustomersRequestAndLeavesWithTh
         // Her face on the card has the skin of the hand the player works on.
         const glm::vec4 skin = card->skinColors.at(static_cast<size_t>(Progress::Instance().skinColorForNextCharacter));
         EXPECT_LT(glm::distance(FaceColour(*card->portrait->sprite), glm::vec3(skin)), 0.12f);
-        game.Wait(kUntilDocked);
+        // The player starts work: the card makes way at her first touch.
+        game.Wait(0.5);
+        ASSERT_EQ(card->stage(), RequestCard::Stage::Shown);
+        game.Tap({5.0f, 5.0f});
+        EXPECT_EQ(card->stage(), RequestCard::Stage::Flying);
+        game.Wait(RequestCard::kFlySeconds + 0.1);
         ExpectDockedTopRight(game, *card);
 
-        // The design step's request badge takes the corner while it shows, then gives it back.
-        ASSERT_NE(card->designBadge, nullptr);
-        engine::GameObject* designPanel = card->designBadge->transform().parent() ? &card->designBadge->transform().parent()->gameObject() : nullptr;
-        ASSERT_NE(designPanel, nullptr);
-        const bool panelWasActive = designPanel->activeSelf();
-        designPanel->SetActive(true);
-        card->designBadge->SetActive(true);
-        game.Step();
-        EXPECT_FALSE(Visible(card->badge));
-        card->designBadge->SetActive(false);
-        designPanel->SetActive(panelWasActive);
-        game.Step();
-        EXPECT_TRUE(Visible(card->badge));
+        // A step showing the request its own way (the powder panel's bubble, the design step's
+        // badge) takes its place while it shows, then gives it back.
+        ASSERT_EQ(card->stepBadges.size(), 2u);
+        for (engine::GameObject* other : card->stepBadges) {
+            ASSERT_NE(other, nullptr);
+            std::vector<std::pair<engine::GameObject*, bool>> was;
+            for (engine::Transform* t = &other->transform(); t; t = t->parent()) was.push_back({&t->gameObject(), t->gameObject().activeSelf()});
+            for (auto it = was.rbegin(); it != was.rend(); ++it) it->first->SetActive(true);  // from the top down
+            game.Step();
+            EXPECT_FALSE(Visible(card->badge)) << other->name;
+            for (auto it = was.begin(); it != was.end(); ++it) it->first->SetActive(it->second);
+            game.Step();
+            EXPECT_TRUE(Visible(card->badge)) << other->name;
+        }
 
         // With the hands-on steps over, neither card nor badge stays on the reward screens.
         auto* phases = game.FindComponent<PlayPhasesControl>(true);

@@ -63,7 +63,7 @@ shot hub en "$returning" 7.1
 for lang in en ja zh-Hans; do
     [ "$lang" = en ] || shot hub "$lang" "$returning" 7.1 &
     shot confirmation "$lang" "$returning" 7.7 --script "$work/back.txt" &
-    shot items "$lang" "$returning" 7.7 --tap 7.0 0.274 0.157 &
+    shot items "$lang" "$returning" 7.7 --tap 7.0 0.274 0.193 &
     shot salon "$lang" "$salon" 9.4 --tap 7.0 0.213 0.899 &
     wait
     shot tools "$lang" "$tools" 7.7 --tap 7.0 0.5 0.899 &

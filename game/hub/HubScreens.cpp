@@ -53,7 +53,8 @@ GameObject& Go(RectTransform& rt) { return rt.gameObject(); }
 
 void BuildHeader(HubScreens& out) {
     auto& canvas = UiKit::MakeCanvas("HeaderCanvas", kHeaderOrder);
-    auto& coins = Element("coinsObj", &canvas.transform(), {1, 1}, {310, 104}, {-40, -60});
+    // The pill's coin overhangs its left end by 30; the day card ends left of both.
+    auto& coins = Element("coinsObj", &canvas.transform(), {1, 1}, {300, 104}, {-40, -60});
     auto& pill = UiKit::Panel(coins, Palette::Cream, 52, true);
     pill.borderWidth = 5;
     pill.borderColor = Palette::Rgb(255, 214, 120);
@@ -157,7 +158,8 @@ void BuildVipOffer(Transform* root, HubUi& ui) {
     auto& button = UiKit::ButtonFace(rv, Palette::Gold, 90);
     auto& label = Fill("label", &rv.transform(), {170, 34, 14, 20});
     Label(label, "+Bonus $0", LabelStyle{.size = 70, .color = Palette::White, .outline = Palette::GoldDark, .outlineWidth = 5,
-                                         .shadow = true});
+                                         .shadow = true})
+        .wrap = false;
     auto& video = Element("video", rv.transform().Find("face"), {0, 0.5f}, {120, 120}, {44, 0});
     video.pivot = {0, 0.5f};
     UiKit::Picture(video, UiSprites::Get(Icon::Video), Palette::White);
@@ -165,12 +167,8 @@ void BuildVipOffer(Transform* root, HubUi& ui) {
     UiKit::OnClick(button, [&ui] { ui.OnVipClicked(); });
     Go(rv).SetActive(false);
 
-    auto& skip = Element("btn_skipVIP", root, {0.5f, 0}, {380, 96}, {0, 326});
-    auto& skipText = Label(skip, UiKit::Text("no_thanks", "No, thanks"),
-                           LabelStyle{.size = 44, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3, .shadow = true});
-    skipText.raycastTarget = true;
-    auto& skipButton = Go(skip).AddComponent<engine::Button>();
-    UiKit::OnClick(skipButton, [&ui] { ui.OnVipSkipClicked(); });
+    auto& skip = Element("btn_skipVIP", root, {0.5f, 0}, {460, 104}, {0, 310});
+    UiKit::OnClick(UiKit::TextLink(skip, UiKit::Text("no_thanks", "No, thanks")), [&ui] { ui.OnVipSkipClicked(); });
     Go(skip).SetActive(false);
 
     ui.vipHead = &Go(head);
@@ -180,7 +178,8 @@ void BuildVipOffer(Transform* root, HubUi& ui) {
 }
 
 void BuildUnlockProgress(Transform* root, HubUi& ui, HubUiEvents& events) {
-    auto& group = Element("progress", root, {0, 1}, {520, 150}, {36, -226});
+    // Below the settings button and the day card, clear of both.
+    auto& group = Element("progress", root, {0, 1}, {520, 150}, {36, -296});
     // The whole group opens the list of upcoming items.
     auto& hit = Go(group).AddComponent<engine::Image>();
     hit.color = vec4(0.0f);
@@ -220,12 +219,13 @@ void BuildUnlockProgress(Transform* root, HubUi& ui, HubUiEvents& events) {
 }
 
 void BuildDayCard(Transform* root, HubUi& ui) {
-    auto& card = Element("day", root, {0.5f, 1}, {470, 230}, {0, -40});
+    // A little left of the middle, so the coin pill at the top right keeps its own room.
+    auto& card = Element("day", root, {0.5f, 1}, {400, 230}, {-60, -40});
     auto& panel = UiKit::Panel(card, Palette::Cream, 56, true);
     panel.borderWidth = 6;
     panel.borderColor = Palette::PinkLight;
     panel.raycastTarget = false;
-    auto& ribbon = Element("ribbon", &card.transform(), {0.5f, 1}, {330, 96}, {0, 30});
+    auto& ribbon = Element("ribbon", &card.transform(), {0.5f, 1}, {320, 96}, {0, 30});
     auto& ribbonImg = UiKit::Panel(ribbon, Palette::Pink, 48, true);
     ribbonImg.borderWidth = 5;
     ribbonImg.borderColor = Palette::Rgb(255, 170, 204);
@@ -233,11 +233,11 @@ void BuildDayCard(Transform* root, HubUi& ui) {
     auto& dayText = Fill("mDayText", &ribbon.transform(), {10, 10, 6, 6});
     ui.mDayText = &Label(dayText, "", LabelStyle{.size = 60, .color = Palette::White, .outline = Palette::PinkDark,
                                                   .outlineWidth = 4, .shadow = true});
-    auto& marks = Element("contentDayProgress", &card.transform(), {0.5f, 0.5f}, {420, 66}, {0, -2});
+    auto& marks = Element("contentDayProgress", &card.transform(), {0.5f, 0.5f}, {360, 66}, {0, -2});
     auto& row = Go(marks).AddComponent<engine::HorizontalLayoutGroup>();
-    row.spacing = 12;
+    row.spacing = 10;
     row.childAlignment = engine::TextAnchor::MiddleCenter;
-    auto& level = Element("mCurrentLevelText", &card.transform(), {0.5f, 0}, {420, 60}, {0, 16});
+    auto& level = Element("mCurrentLevelText", &card.transform(), {0.5f, 0}, {360, 60}, {0, 16});
     ui.mCurrentLevelText = &Label(level, "", LabelStyle{.size = 42, .color = Palette::PlumSoft});
     ui.contentDayProgress = &Go(marks);
     ui.pf_dayHand = [](Transform* parent) -> GameObject& { return DayHand(parent); };

@@ -1,5 +1,7 @@
 #include "game/hub/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -97,10 +99,12 @@ engine::Button& PillButton(engine::RectTransform& rt, const std::string& label, 
     auto& button = ButtonFace(rt, color, h * 0.5f);
     auto* face = rt.transform().Find("face");
     const float iconSize = icon ? h * 0.62f : 0.0f;
-    auto& text = Fill("label", face, {icon ? iconSize + 46.0f : 30.0f, 30, 6, 6});
+    auto& text = Fill("label", face, {icon ? iconSize + 40.0f : 30.0f, icon ? 22.0f : 30.0f, 6, 6});
+    // A button's words stay on one line: a long word shrinks rather than break.
     Label(text, label,
           LabelStyle{.size = fontSize, .color = Palette::White, .outline = Darken(color, 0.35f), .outlineWidth = fontSize * 0.06f,
-                     .shadow = true});
+                     .shadow = true})
+        .wrap = false;
     if (icon) {
         auto& ic = Element("icon", face, {0, 0.5f}, {iconSize, iconSize}, {34, 0});
         ic.pivot = {0, 0.5f};
@@ -123,6 +127,16 @@ engine::Button& IconButton(engine::RectTransform& rt, std::shared_ptr<engine::Sp
                                        .shadow = true});
     }
     return button;
+}
+
+engine::Button& TextLink(engine::RectTransform& rt, const std::string& text) {
+    const float h = rt.sizeDelta.y;
+    auto& pill = Panel(rt, glm::vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.92f), h * 0.5f, false);
+    pill.borderWidth = 4.0f;
+    pill.borderColor = Palette::PinkLight;
+    auto& words = Fill("label", &rt.transform(), {34, 34, 6, 6});
+    Label(words, text, LabelStyle{.size = std::min(54.0f, h * 0.5f), .color = Palette::Plum}).wrap = false;
+    return rt.gameObject().AddComponent<engine::Button>();
 }
 
 engine::GameObject& Badge(engine::Transform* button) {

@@ -61,6 +61,9 @@ engine::Button& PillButton(engine::RectTransform& rt, const std::string& label, 
 // A rounded square button with an icon, and an optional caption under it.
 engine::Button& IconButton(engine::RectTransform& rt, std::shared_ptr<engine::Sprite> icon, glm::vec4 color,
                            const std::string& caption = {});
+// A dismiss link ("No, thanks"): plum words on a soft cream pill filling the element, quieter
+// than the offer it declines but readable over any backdrop; the words stay on one line.
+engine::Button& TextLink(engine::RectTransform& rt, const std::string& text);
 // A small round notification badge ("!") at the top right of a button (hidden at first).
 engine::GameObject& Badge(engine::Transform* button);
 // Binds a click.

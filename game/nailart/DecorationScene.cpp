@@ -15,6 +15,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/assets/GuideSprites.h"
 #include "game/assets/NailArtAssets.h"
 #include "game/assets/NailAssets.h"
 #include "game/progress/Progress.h"
@@ -22,6 +23,7 @@
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/assets/UiSprites.h"
+#include "game/hub/Pulse.h"
 #include "game/hub/UiKit.h"
 #include "game/nailart/Accessory.h"
 #include "engine/paint/Paint.h"
@@ -31,6 +33,8 @@
 #include "game/nailart/PaintableBlur.h"
 #include "game/stage/CameraManager.h"
 #include "game/nailart/PolishingState.h"
+#include "game/phases/GestureHint.h"
+#include "game/phases/InputManager.h"
 #include "game/phases/PaintableController.h"
 #include "game/progress/Config.h"
 #include "game/nailart/StencilBrushPainter.h"
@@ -59,6 +63,15 @@ constexpr float kStrokeScale = 0.1875f;
 constexpr float kNailLength = 3.2f;
 
 GameObject& Go(RectTransform& rt) { return rt.gameObject(); }
+
+// A swipe down the middle of the customer's nail, as the stencil brush, the peel and the blur
+// brush are drawn (from above the nail's middle to below it).
+std::vector<vec2> SwipeDownTheNail(const StencilStepHandler& handler) {
+    const engine::UiRect box = handler.nailModel ? GestureHints::ScreenBox(*handler.nailModel) : engine::UiRect{};
+    if (box.width <= 0.0f) return {};
+    const float x = box.x + box.width * 0.5f;
+    return {vec2(x, box.yMax() - box.height * 0.1f), vec2(x, box.y + box.height * 0.1f)};
+}
 
 // The outline of the stand-in nail, in nail units: cuticle curve at z = 0, rounded tip.
 std::vector<vec2> NailOutline(float grow = 0.0f) {
@@ -266,28 +279,44 @@ GameObject& Grid(const std::string& name, Transform* parent, vec2 cell, int colu
     return Go(rt);
 }
 
-// A design card of the choice row: child 0 icon, 1 video mark, 2 VIP mark, 3 ticket mark, then
-// the caption.
-GameObject& Card(const std::string& name, Transform* row, std::shared_ptr<engine::Sprite> icon, const std::string& caption,
-                 vec4 color) {
-    auto& rt = UiKit::Element(name, row, {0.5f, 0.5f}, {250, 300});
-    UiKit::ButtonFace(rt, color, 44);
-    auto& iconRt = UiKit::Element("icon", &rt.transform(), {0.5f, 0.62f}, {170, 170});
-    UiKit::Picture(iconRt, std::move(icon)).raycastTarget = false;
-    auto& videoMark = UiKit::Element("video", &rt.transform(), {0.85f, 0.9f}, {84, 84});
-    UiKit::Picture(videoMark, UiSprites::Get(UiSprites::Icon::Video)).raycastTarget = false;
-    auto& vipMark = UiKit::Element("vip", &rt.transform(), {0.85f, 0.9f}, {84, 84});
-    UiKit::Picture(vipMark, UiSprites::Get(UiSprites::Icon::Crown)).raycastTarget = false;
-    Go(vipMark).SetActive(false);
-    auto& ticketMark = UiKit::Element("ticket", &rt.transform(), {0.85f, 0.9f}, {84, 84});
-    UiKit::Picture(ticketMark, UiSprites::Get(UiSprites::Icon::Sparkle)).raycastTarget = false;
-    Go(ticketMark).SetActive(false);
-    auto& label = UiKit::Element("caption", &rt.transform(), {0.5f, 0.13f}, {230, 70});
-    UiKit::Label(label, caption, {.size = 40, .color = Palette::White, .outline = Palette::PinkDark, .outlineWidth = 3});
-    return Go(rt);
-}
+// A design card of the choice row: the button face, the design's picture on a cream disc and its
+// name. Its price corner ("slot") is what the panel's slot looks address by child: 0 the price
+// badge (a video or a ticket), 1 the video's ring, 2 the VIP crown, 3 the ticket's ring.
+struct DesignCard {
+    GameObject* card = nullptr;
+    GameObject* slot = nullptr;
+};
 
-std::shared_ptr<engine::Sprite> StencilIcon() { return NailArtAssets::PatternSprite(2); }
+DesignCard Card(const std::string& name, Transform* row, std::shared_ptr<engine::Sprite> art, const std::string& caption,
+                vec4 color) {
+    auto& rt = UiKit::Element(name, row, {0.5f, 0.5f}, {228, 318});
+    UiKit::ButtonFace(rt, color, 44);
+    auto& disc = UiKit::Element("disc", &rt.transform(), {0.5f, 0.6f}, {176, 176});
+    UiKit::Panel(disc, Palette::Cream, 88, false).raycastTarget = false;
+    auto& artRt = UiKit::Fill("art", &disc.transform(), {14, 14, 14, 14});
+    UiKit::Picture(artRt, std::move(art));
+    auto& label = UiKit::Element("caption", &rt.transform(), {0.5f, 0.11f}, {208, 64});
+    UiKit::Label(label, caption,
+                 {.size = 40, .color = Palette::White, .outline = glm::vec4(glm::vec3(color) * 0.6f, 1.0f), .outlineWidth = 3})
+        .wrap = false;
+
+    auto& slot = UiKit::Element("slot", &rt.transform(), {1.0f, 1.0f}, {92, 92}, {-6, -6});
+    slot.pivot = {0.5f, 0.5f};
+    auto& price = UiKit::Fill("icon", &slot.transform());
+    UiKit::Picture(price, GuideSprites::VideoBadge());
+    auto ring = [&](const char* ringName, vec4 tint) {
+        auto& r = UiKit::Fill(ringName, &slot.transform(), {-8, -8, -8, -8});
+        UiKit::Picture(r, GuideSprites::TouchRing(), tint);
+        r.gameObject().AddComponent<Pulse>().amount = 0.06f;
+        Go(r).SetActive(false);
+    };
+    ring("video", Palette::Gold);
+    auto& vip = UiKit::Fill("vip", &slot.transform());
+    UiKit::Picture(vip, UiSprites::Get(UiSprites::Icon::Crown));
+    Go(vip).SetActive(false);
+    ring("ticket", Palette::Mint);
+    return {&Go(rt), &Go(slot)};
+}
 
 // The free-painting colours: the bottles on their buttons and the bottle on the table.
 std::shared_ptr<PaintableConfig> PaintingConfig() {
@@ -419,6 +448,19 @@ void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& 
     blurSteps.blurStep = &blurStep;
     blurSteps.handTutorial = &Go(blurHint);
 
+    // When the player rests: a hand paints across the nail, then swipes the blend down it.
+    auto& paintGesture = paintStep.AddComponent<GestureHint>();
+    paintGesture.kind = GestureHint::Kind::Scrub;
+    paintGesture.points = [&handler]() -> std::vector<vec2> {
+        const engine::UiRect box = handler.nailModel ? GestureHints::ScreenBox(*handler.nailModel) : engine::UiRect{};
+        if (box.width <= 0.0f) return {};
+        const float y = box.y + box.height * 0.5f;
+        return {vec2(box.x + box.width * 0.2f, y), vec2(box.xMax() - box.width * 0.2f, y)};
+    };
+    auto& blurGesture = blurStep.AddComponent<GestureHint>();
+    blurGesture.kind = GestureHint::Kind::Drag;
+    blurGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+
     // The design panel's free-painting card starts it.
     auto& start = Go(UiKit::Element("PaintingStart", canvas, {0, 0}, {1, 1})).AddComponent<PaintableStartButtonView>();
     start._playPhasesControl = setup.playPhases;
@@ -526,45 +568,47 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     ui.stencilStepHandler = &handler;
     ui.coins = setup.coins;
 
-    // Choice row.
-    auto& choices = UiKit::Element("panel_choices", root, {0.5f, 0.0f}, {1020, 470}, {0, 60});
+    // Choice row: the title, then four cards side by side below it, all inside the panel.
+    auto& choices = UiKit::Element("panel_choices", root, {0.5f, 0.0f}, {1020, 500}, {0, 60});
     UiKit::Panel(choices, vec4(Palette::Cream.r, Palette::Cream.g, Palette::Cream.b, 0.94f), 60, true);
-    auto& choiceTitle = UiKit::Element("title", &choices.transform(), {0.5f, 1.0f}, {900, 90}, {0, -60});
-    UiKit::Label(choiceTitle, UiKit::Text("design_choose", "Choose a design"), Title());
-    auto& row = UiKit::Element("row", &choices.transform(), {0.5f, 0.0f}, {980, 320}, {0, 30});
+    auto& choiceTitle = UiKit::Element("title", &choices.transform(), {0.5f, 1.0f}, {900, 80}, {0, -30});
+    UiKit::Label(choiceTitle, UiKit::Text("design_choose", "Choose a design"), Title()).wrap = false;
+    auto& row = UiKit::Element("row", &choices.transform(), {0.5f, 0.0f}, {980, 330}, {0, 32});
     auto& rowLayout = Go(row).AddComponent<engine::HorizontalLayoutGroup>();
-    rowLayout.spacing = 20;
+    rowLayout.spacing = 16;
     rowLayout.childAlignment = engine::TextAnchor::MiddleCenter;
     ui.panel_choices = &Go(choices);
 
-    GameObject& stencilCard = Card("btn_stencil", &row.transform(), StencilIcon(), UiKit::Text("design_stencil", "Stencil"), Palette::Pink);
-    UiKit::OnClick(*stencilCard.GetComponent<engine::Button>(), [&ui] { ui.ShowStencilPanel(); });
-    for (int i = 1; i <= 3; ++i) stencilCard.transform().GetChild(i)->gameObject().SetActive(false);
+    using GuideSprites::Design;
+    DesignCard stencil = Card("btn_stencil", &row.transform(), GuideSprites::DesignArt(Design::Stencil),
+                              UiKit::Text("design_stencil", "Stencil"), Palette::Pink);
+    UiKit::OnClick(*stencil.card->GetComponent<engine::Button>(), [&ui] { ui.ShowStencilPanel(); });
+    stencil.slot->SetActive(false);  // always free
 
-    GameObject& accessoryCard = Card("accessories_panle", &row.transform(), NailArtAssets::AccessoryIcon(false, 0),
-                                     UiKit::Text("design_accessories", "Charms"), Palette::Lavender);
-    UiKit::OnClick(*accessoryCard.GetComponent<engine::Button>(), [&ui] { ui.ShowAccessoryPanel(); });
-    ui.accessories_panle = &accessoryCard;
-    ui.btn_accessories = &accessoryCard;
-    ui.btn_vid_accessory = accessoryCard.transform().GetChild(1) ? &accessoryCard.transform().GetChild(1)->gameObject() : nullptr;
-    ui.btn_text_accessory = &accessoryCard.transform().GetChild(4)->gameObject();
+    DesignCard charms = Card("accessories_panle", &row.transform(), GuideSprites::DesignArt(Design::Charms),
+                             UiKit::Text("design_accessories", "Charms"), Palette::Lavender);
+    UiKit::OnClick(*charms.card->GetComponent<engine::Button>(), [&ui] { ui.ShowAccessoryPanel(); });
+    ui.accessories_panle = charms.slot;
+    ui.btn_accessories = charms.card;
+    ui.btn_vid_accessory = &charms.slot->transform().GetChild(0)->gameObject();
+    ui.btn_text_accessory = &charms.slot->transform().GetChild(2)->gameObject();
 
-    GameObject& marbleCard = Card("marblePaintSlot", &row.transform(), NailArtAssets::PatternSprite(7),
-                                  UiKit::Text("design_marble", "Marble"), Palette::Sky);
-    ui.marblePaintSlot = &marbleCard;
-    ui.marble_panle = &marbleCard;
-    ui.btn_marblePaint = &marbleCard;
-    UiKit::OnClick(*marbleCard.GetComponent<engine::Button>(), [&ui] { ui.MarbleRequested.Raise(); });
-    marbleCard.SetActive(false);
+    DesignCard marble = Card("marblePaintSlot", &row.transform(), GuideSprites::DesignArt(Design::Marble),
+                             UiKit::Text("design_marble", "Marble"), Palette::Sky);
+    ui.marblePaintSlot = marble.card;
+    ui.marble_panle = marble.slot;
+    ui.btn_marblePaint = marble.card;
+    UiKit::OnClick(*marble.card->GetComponent<engine::Button>(), [&ui] { ui.MarbleRequested.Raise(); });
+    marble.card->SetActive(false);
 
-    GameObject& paintCard = Card("freePaintingSlot", &row.transform(), NailArtAssets::PatternSprite(0),
-                                 UiKit::Text("design_painting", "Free paint"), Palette::Mint);
-    ui.freePaintingSlot = &paintCard;
-    ui.freepainting_panle = &paintCard;
-    ui.btn_freePainting = &paintCard;
-    paintCard.SetActive(false);
-    ui.video = UiSprites::Get(UiSprites::Icon::Video);
-    ui.tickets = {NailArtAssets::AccessoryIcon(false, 0), NailArtAssets::PatternSprite(0), NailArtAssets::PatternSprite(7)};
+    DesignCard paint = Card("freePaintingSlot", &row.transform(), GuideSprites::DesignArt(Design::Painting),
+                            UiKit::Text("design_painting", "Free paint"), Palette::Mint);
+    ui.freePaintingSlot = paint.card;
+    ui.freepainting_panle = paint.slot;
+    ui.btn_freePainting = paint.card;
+    paint.card->SetActive(false);
+    ui.video = GuideSprites::VideoBadge();
+    ui.tickets = {GuideSprites::TicketBadge(), GuideSprites::TicketBadge(), GuideSprites::TicketBadge()};
 
     // Pickers.
     auto& pickers = UiKit::Element("panel_pickers", root, {0.5f, 0.0f}, {1020, 740}, {0, 60});
@@ -669,6 +713,42 @@ DecorationRoom BuildDecorationRoom(const DecorationSetup& setup) {
     fillImage.fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage.fillAmount = 0.0f;
     Go(bar).AddComponent<StencilProgressBarView>().image = &fillImage;
+
+    // When the player rests: a hand swipes the brush down the nail, then the peel; or drags the
+    // charm onto its spot.
+    auto& brushGesture = step.AddComponent<GestureHint>();
+    brushGesture.kind = GestureHint::Kind::Drag;
+    brushGesture.waiting = [&handler] {
+        const StencilBrushPainter* brush = handler.stencilBrush;
+        return handler.stencilBrushParent && handler.stencilBrushParent->activeInHierarchy() && brush && !brush->done() &&
+               !brush->autocompleting() && InputManager::inst && InputManager::inst->IS_READY_TO_MOVE;
+    };
+    brushGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+    auto& peelGesture = step.AddComponent<GestureHint>();
+    peelGesture.kind = GestureHint::Kind::Drag;
+    peelGesture.waiting = [&handler] {
+        engine::GameObject* sheet = handler.newSelectedSTencil.Get();
+        const StencilPeelView* peel = sheet && sheet->activeInHierarchy() ? sheet->GetComponent<StencilPeelView>() : nullptr;
+        return peel && peel->peeling() && !peel->flyingAway();
+    };
+    peelGesture.points = [&handler] { return SwipeDownTheNail(handler); };
+    auto waitingCharm = [&handler]() -> nailart::Accessory* {
+        if (!handler.isAccessories) return nullptr;
+        for (engine::GameObject* a : Progress::Instance().IS_VIP_LEVEL() ? handler.accessories_vip : handler.accessories) {
+            if (!a || !a->activeInHierarchy()) continue;
+            auto* charm = a->GetComponent<nailart::Accessory>();
+            if (charm && charm->targetPos && !charm->isTargetFound() && !charm->isPlaced()) return charm;
+        }
+        return nullptr;
+    };
+    auto& charmGesture = step.AddComponent<GestureHint>();
+    charmGesture.kind = GestureHint::Kind::Drag;
+    charmGesture.waiting = [waitingCharm] { return waitingCharm() != nullptr; };
+    charmGesture.points = [waitingCharm]() -> std::vector<vec2> {
+        nailart::Accessory* charm = waitingCharm();
+        if (!charm) return {};
+        return {GestureHints::ScreenPoint(charm->transform().position()), GestureHints::ScreenPoint(charm->targetPos->position())};
+    };
 
     BuildPainting(&step.transform(), root, handler, ui, setup);
     BuildMarble(handler, ui, setup);

@@ -3,11 +3,14 @@
 #include "game/nailart/MarbleScene.h"
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/hub/UiKit.h"
+#include "game/phases/GestureHint.h"
 #include "game/nailart/DippingController.h"
 #include "game/nailart/FluidSimulation.h"
 #include "game/nailart/MarblePaintingController.h"
@@ -353,6 +356,31 @@ MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     s.stiring->tutorialHand3 = &Hint(&stirWin.transform(), "hint_stir", UiKit::Text("marble_stir", "Hold and drag to swirl"),
                                      {0.5f, 0.0f}, {0, 400});
     (void)o.designPanel;
+
+    // When the player rests: a hand taps a colour, then the water (or, with enough polish in,
+    // the finish button); in the stirring step it swirls through the water.
+    MarbleTargets* targets = s.targets;
+    PouringController* pouring = s.pouring;
+    auto dropped = std::make_shared<std::pair<int, int>>(0, 1);
+    auto& pourGesture = root.AddComponent<GestureHint>();
+    pourGesture.kind = GestureHint::Kind::Tap;
+    pourGesture.keepAlive += CircleFluidsController::DropletsDroppedAmountChanged.Subscribe(
+        [dropped](int n, int needed) { *dropped = {n, needed}; });
+    pourGesture.waiting = [pouring] { return pouring && pouring->allowed(); };
+    pourGesture.points = [targets, pouring, dropped]() -> std::vector<glm::vec2> {
+        if (pouring->tutorialHand1 && pouring->tutorialHand1->activeInHierarchy() && !targets->colorButtons.empty())
+            return {GestureHints::ScreenPoint(targets->colorButtons.front()->gameObject())};
+        const engine::Button* done = targets->pouringDoneButton;
+        if (dropped->first >= dropped->second && done && done->gameObject().activeInHierarchy() && done->IsInteractable())
+            return {GestureHints::ScreenPoint(done->gameObject())};
+        return {targets->DishPoint({0.0f, 0.0f})};
+    };
+    StiringController* stiring = s.stiring;
+    auto& stirGesture = root.AddComponent<GestureHint>();
+    stirGesture.kind = GestureHint::Kind::Swirl;
+    stirGesture.waiting = [stiring] { return stiring && stiring->allowed(); };
+    stirGesture.points = [targets]() -> std::vector<glm::vec2> { return {targets->DishPoint(), targets->DishPoint({0.5f, 0.0f})}; };
+
     logic.SetActive(true);
     return s;
 }

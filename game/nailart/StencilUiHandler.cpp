@@ -144,6 +144,7 @@ void StencilUiHandler::SetUpSlots() {
     if (vip) {
         SetActive(btn_vid_accessory, false);
         SetActive(btn_text_accessory, true);
+        SetActive(Child(accessories_panle, 1), false);  // no video ring left from an earlier level
         SetActive(Child(accessories_panle, 3), false);
     } else {
         SetActive(btn_vid_accessory, true);
@@ -200,10 +201,15 @@ void StencilUiHandler::SetUpMarbleSlot(bool vip) {
         SetActive(Named(marlble_ribbon, "Text2"), true);
         SetActive(Named(marlble_ribbon, "video"), false);
         SetActive(Named(marlble_ribbon, "Text1"), false);
-        SetActive(Child(marble_panle, 1), false);  // free: no video mark left from an earlier look
+        // Free: the crown instead of a price.
+        SetActive(Child(marble_panle, 0), false);
+        SetActive(Child(marble_panle, 1), false);
+        SetActive(Child(marble_panle, 2), true);
         SetActive(Child(marble_panle, 3), false);
         return;
     }
+    SetActive(Child(marble_panle, 0), true);
+    SetActive(Child(marble_panle, 2), false);
     SetActive(marbleCoinBtn, false);
     SetActive(img_marbleLock, true);
     SetActive(txt_marbleProgress, true);
@@ -487,9 +493,10 @@ void StencilUiHandler::OpenAccessoryDesign() {
         GetAccessoryPanel();
         return;
     }
-    SetActive(panel_pickers, true);
     FillColorList();
-    SetActive(panel_color, true);
+    // The colour sheet comes up with its own title from its first frame.
+    ChangeTab(2);
+    SetActive(panel_pickers, true);
     Invoke("GoToPickColor", kGoToColorDelay, [this] { GoToPickColor(); });
 }
 

@@ -26,6 +26,7 @@
 #include "game/hub/UiKit.h"
 #include "game/phases/FilingNailData.h"
 #include "game/phases/FilingSystem.h"
+#include "game/phases/GestureHint.h"
 #include "game/phases/StepPanel.h"
 #include "game/phases/SandingFinger.h"
 #include "game/progress/Enums.h"
@@ -369,22 +370,6 @@ engine::GameObject& Sparks(const char* name, engine::Transform* parent) {
     return go;
 }
 
-std::shared_ptr<engine::AnimatorController> HoldHintController() {
-    static std::shared_ptr<engine::AnimatorController> controller = [] {
-        auto loop = std::make_shared<engine::AnimationClip>("Hold", true);
-        loop->Sampler("Ring", [](engine::GameObject& ring, float t) {
-            const float k = std::fmod(t, 1.2f) / 1.2f;
-            ring.transform().SetLocalScale(vec3(0.7f + 0.6f * k, 0.7f + 0.6f * k, 1.0f));
-            if (auto* g = ring.GetComponent<engine::CanvasGroup>()) g->alpha = 1.0f - k;
-        });
-        loop->SetLength(1.2f);
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("Hold", loop);
-        return c;
-    }();
-    return controller;
-}
-
 struct Panel {
     engine::GameObject* root = nullptr;
     engine::Image* bar = nullptr;
@@ -403,15 +388,9 @@ Panel BuildPanel(engine::Transform* ui) {
                                                            .track = Rgb(236, 228, 255),
                                                            .fill = Palette::Lavender});
 
+    // The words; the hand shows the press on the nail itself.
     auto& hint = StepPanel::Hint(&root.transform(), "tapAndHold", "filing_hint", "Tap and hold to file",
-                                 {.pillWidth = 560, .textSize = 44, .dotSize = 96, .dotHeight = 170, .dotAlpha = 0.9f,
-                                  .dotBorder = Palette::Lavender});
-    auto& ring = UiKit::Element("Ring", &hint.transform(), {0.5f, 0.0f}, {150, 150}, {0, 143});
-    ring.gameObject().AddComponent<engine::CanvasGroup>();
-    auto& ringImg = UiKit::Panel(ring, vec4(1.0f, 1.0f, 1.0f, 0.0f), 75, false);
-    ringImg.borderWidth = 7;
-    ringImg.borderColor = vec4(1.0f, 1.0f, 1.0f, 0.9f);
-    hint.gameObject().AddComponent<engine::Animator>(HoldHintController());
+                                 {.pillWidth = 560, .textSize = 44});
     out.hint = &hint.gameObject();
 
     root.gameObject().SetActive(false);
@@ -485,5 +464,16 @@ FilingRoom BuildFilingRoom(const FilingRoomSetup& setup) {
         filing.progress_fill = panel.bar;
         filing.tapAndHold = panel.hint;
     }
+
+    // When the player rests, a hand presses on the nail and holds it there.
+    auto& gesture = step.AddComponent<GestureHint>();
+    gesture.kind = GestureHint::Kind::Hold;
+    gesture.waiting = [&filing] { return filing.enableFiling && !filing.filingDone && !filing.FILING_DONE; };
+    gesture.points = [&filing]() -> std::vector<vec2> {
+        engine::GameObject* nail = filing.nail.Get();
+        const engine::UiRect box = nail ? GestureHints::ScreenBox(*nail) : engine::UiRect{};
+        if (box.width <= 0.0f) return {};
+        return {box.center()};
+    };
     return out;
 }

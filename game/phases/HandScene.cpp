@@ -23,6 +23,7 @@
 #include "game/phases/BlobShaping.h"
 #include "game/phases/BrushTipView.h"
 #include "game/phases/DippingStep.h"
+#include "game/phases/GestureHint.h"
 #include "game/phases/MoveTool.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
@@ -215,7 +216,8 @@ std::shared_ptr<const engine::AnimatorController> PowderingController() {
     return c;
 }
 
-// The hint: a soft bubble gliding to and fro over the nail until the first drag fades it.
+// The hint object: a bubble gliding to and fro over the nail until the first drag fades it (not
+// drawn: the gesture hint's hand shows the drag instead).
 GameObject& BuildHint(Transform* parent) {
     GameObject& hint = Node("tutorialLoop", parent);
     auto mat = std::make_shared<engine::Material>("UnlitTransparent");
@@ -225,6 +227,9 @@ GameObject& BuildHint(Transform* parent) {
     GameObject& dot = Part("dot", &hint.transform(), ball, mat);
     dot.GetComponent<engine::MeshRenderer>()->castShadows = false;
     dot.GetComponent<engine::MeshRenderer>()->sortingOrder = 6;
+    // The gesture hint's hand shows the drag; the bubble stays as the hint's moving part for the
+    // step's animation, not drawn.
+    dot.GetComponent<engine::MeshRenderer>()->SetEnabled(false);
     using engine::Ease;
     using engine::Keyframe;
     auto loop = std::make_shared<engine::AnimationClip>("Loop", true);
@@ -335,6 +340,21 @@ void BuildPowderingStep(HandRoom& room, const HandAssets::SeatPose& seatWorld) {
     handler.brush_startPos = brushNode.transform().localPosition();
     handler.marker_startPos = markerGo.transform().localPosition();
     room.powderStepHandler = &handler;
+
+    // When the player rests while the powder waits to be shaped, a hand drags to and fro over it.
+    auto& gesture = step.AddComponent<GestureHint>();
+    gesture.kind = GestureHint::Kind::Scrub;
+    gesture.waiting = [&handler] {
+        const ManipulateNailBlob* b = handler.blob();
+        return b && b->IS_READY_FOR_POWDER && !b->finished() && !b->isAutocompleting() && !b->isComplete();
+    };
+    gesture.points = [&handler]() -> std::vector<glm::vec2> {
+        const ManipulateNailBlob* b = handler.blob();
+        const engine::UiRect box = b ? GestureHints::ScreenBox(b->gameObject()) : engine::UiRect{};
+        if (box.width <= 0.0f) return {};
+        // From the powder's near side out towards its tip and sides, as the brush spreads it.
+        return {glm::vec2(box.x + box.width * 0.2f, box.y + box.height * 0.35f), glm::vec2(box.xMax() - box.width * 0.2f, box.y + box.height * 0.65f)};
+    };
 }
 }  // namespace
 

@@ -182,7 +182,7 @@ engine::Button& Tab(Transform* row, const char* name, const std::string& caption
     ic.pivot = {0.0f, 0.5f};
     UiKit::Picture(ic, UiSprites::Get(icon));
     auto& label = Element("label", &tab.transform(), {0.5f, 0.5f}, {190, 80}, {34, 0});
-    Label(label, caption, LabelStyle{.size = 44, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3.0f});
+    Label(label, caption, LabelStyle{.size = 44, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3.0f}).wrap = false;
     if (badgeOut) {
         // The video badge: a round play chip on the tab's corner that starts the video.
         auto& badge = Element("rv_badge", &tab.transform(), {1.0f, 1.0f}, {84, 84}, {10, 22});

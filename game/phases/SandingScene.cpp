@@ -31,6 +31,8 @@
 #include "game/phases/DirtParticles.h"
 #include "game/phases/Particles.h"
 #include "game/phases/SandingFinger.h"
+#include "game/phases/GestureHint.h"
+#include "game/phases/InputManager.h"
 #include "game/phases/SandingHandler.h"
 #include "game/phases/SandingUiHandler.h"
 #include "game/phases/StepPanel.h"
@@ -253,15 +255,11 @@ engine::GameObject& BuildMachine(engine::Transform* room, SandingHandler& handle
     return machine;
 }
 
-// The hint: a finger dot that swipes over the nail above a short line of text.
+// The hint's words fade out at the first touch.
 std::shared_ptr<engine::AnimatorController> HintController() {
     static std::shared_ptr<engine::AnimatorController> controller = [] {
-        auto loop = std::make_shared<engine::AnimationClip>("Swipe", true);
-        loop->Sampler("Dot", [](engine::GameObject& dot, float t) {
-            if (auto* rt = dot.GetComponent<engine::RectTransform>())
-                rt->anchoredPosition = vec2(std::sin(t * 3.2f) * 150.0f, 150.0f + std::cos(t * 6.4f) * 16.0f);
-        });
-        loop->SetLength(glm::two_pi<float>() / 3.2f);
+        auto loop = std::make_shared<engine::AnimationClip>("Show", true);
+        loop->SetLength(1.0f);
         auto fade = std::make_shared<engine::AnimationClip>("FadeOut");
         fade->Sampler("", [](engine::GameObject& go, float t) {
             if (auto* group = go.GetComponent<engine::CanvasGroup>()) group->alpha = glm::clamp(1.0f - t / 0.3f, 0.0f, 1.0f);
@@ -327,9 +325,8 @@ Panel BuildPanel(engine::Transform* ui) {
         msg.gameObject().SetActive(false);
     }
 
-    // The hint, near the bottom: a dot that swipes and a line that says what to do.
-    auto& hint = StepPanel::Hint(&root.transform(), "tutorialLoop", "sanding_hint", "Drag to sand off the old polish",
-                                 {.dotBorder = Palette::Pink});
+    // The hint, near the bottom: a line that says what to do (the hand shows how, on the nail).
+    auto& hint = StepPanel::Hint(&root.transform(), "tutorialLoop", "sanding_hint", "Drag to sand off the old polish", {});
     hint.gameObject().AddComponent<engine::CanvasGroup>();
     hint.gameObject().AddComponent<engine::Animator>(HintController());
     out.hint = &hint.gameObject();
@@ -428,5 +425,20 @@ SandingRoom BuildSandingRoom(const SandingRoomSetup& setup) {
         handler.progressBar = panel.bar;
         handler.tutorialLoop = panel.hint;
     }
+
+    // When the player rests, a hand scrubs over the old polish.
+    auto& gesture = step.AddComponent<GestureHint>();
+    gesture.kind = GestureHint::Kind::Scrub;
+    gesture.waiting = [&handler] {
+        return !handler.SANDING_DONE && !handler.moveMachineOut && InputManager::inst && InputManager::inst->IS_READY_TO_MOVE;
+    };
+    gesture.points = [&handler]() -> std::vector<vec2> {
+        engine::GameObject* cover = handler.sandNail.Get();
+        if (!cover) cover = handler.normalNail;
+        const engine::UiRect box = cover ? GestureHints::ScreenBox(*cover) : engine::UiRect{};
+        if (box.width <= 0.0f) return {};
+        const float y = box.y + box.height * 0.45f;
+        return {vec2(box.x + box.width * 0.15f, y), vec2(box.xMax() - box.width * 0.15f, y)};
+    };
     return out;
 }

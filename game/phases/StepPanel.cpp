@@ -48,10 +48,6 @@ engine::RectTransform& Hint(engine::Transform* panel, const std::string& name, c
     UiKit::Panel(pill, glm::vec4(glm::vec3(Palette::Cream), 0.92f), 52, true);
     auto& line = UiKit::Fill("Text", &pill.transform(), {30, 10, 30, 10});
     UiKit::Label(line, UiKit::Text(key, fallback), UiKit::LabelStyle{.size = look.textSize, .color = Palette::Plum});
-    auto& dot = UiKit::Element("Dot", &hint.transform(), {0.5f, 0.0f}, {look.dotSize, look.dotSize}, {0, look.dotHeight});
-    auto& dotImg = UiKit::Panel(dot, glm::vec4(1.0f, 1.0f, 1.0f, look.dotAlpha), look.dotSize * 0.5f, true);
-    dotImg.borderWidth = 8;
-    dotImg.borderColor = look.dotBorder;
     return hint;
 }
 

@@ -1,7 +1,7 @@
 // The pieces the hands-on steps' panels share: the progress card under the step dots (a round
 // badge with the tool icon beside a soft track that fills as the step goes), and the hint near
-// the bottom of the screen (a pill with a line of text and a round dot that the hint's animation
-// moves). Each step gives its own colours and words. Building code only.
+// the bottom of the screen (a pill with a line of text; the gesture itself is shown by the
+// gesture hints' hand, on the spot). Each step gives its own colours and words. Building code only.
 #pragma once
 
 #include <string>
@@ -35,14 +35,10 @@ engine::Image* ProgressFiller(engine::GameObject* panel);
 struct HintLook {
     float pillWidth = 640.0f;
     float textSize = 42.0f;
-    float dotSize = 110.0f;
-    float dotHeight = 150.0f;  // the dot's bottom above the pill's
-    float dotAlpha = 0.85f;
-    glm::vec4 dotBorder{1.0f};
 };
 
 // The hint element `name` near the bottom of `panel`, with its pill saying the text of `key`
-// (`fallback` when the language has none) and its dot, "Dot".
+// (`fallback` when the language has none).
 engine::RectTransform& Hint(engine::Transform* panel, const std::string& name, const std::string& key,
                             const std::string& fallback, const HintLook& look);
 

@@ -103,12 +103,8 @@ engine::Button& VideoButton(RectTransform& rt, const std::string& text, vec4 col
     return button;
 }
 
-// A soft text link ("No, thanks").
-engine::Button& TextLink(RectTransform& rt, const std::string& text) {
-    auto& t = Label(rt, text, LabelStyle{.size = 48, .color = Palette::White, .outline = Palette::Plum, .outlineWidth = 3, .shadow = true});
-    t.raycastTarget = true;
-    return Go(rt).AddComponent<engine::Button>();
-}
+// A dismiss link ("No, thanks").
+engine::Button& TextLink(RectTransform& rt, const std::string& text) { return UiKit::TextLink(rt, text); }
 
 RectTransform& RaysBehind(Transform* parent, vec2 pos, float size, Rays& rays, bool perFixedStep = false) {
     auto& holder = Element("rays", parent, {0.5f, 0.5f}, {size, size}, pos);
@@ -498,12 +494,12 @@ UnlockableItem ShopSlot(Transform* parent, int index, bool coins, const std::str
     auto& img = Fill("image", &group.transform(), {8, 8, 8, 8});
     slot.image = &UiKit::Picture(img, nullptr);
     slot.itemObject = &Go(group);
-    auto& coinsRt = Element("coins_button", &rt.transform(), {0.5f, 0}, {240, 110}, {0, 40});
+    auto& coinsRt = Element("coins_button", &rt.transform(), {0.5f, 0}, {256, 110}, {0, 40});
     slot.coins_button = &UiKit::PillButton(coinsRt, std::to_string(MiniShopUi::kToolPrice), Palette::Gold, 50, UiSprites::Get(Icon::Coin));
     if (!coins) Go(coinsRt).SetActive(false);
-    auto& rvRt = Element("rv_button", &rt.transform(), {0.5f, 0}, {240, 110}, {0, 40});
+    auto& rvRt = Element("rv_button", &rt.transform(), {0.5f, 0}, {256, 110}, {0, 40});
     slot.rv_button = &UiKit::PillButton(rvRt, rvText, Palette::Mint, 46, UiSprites::Get(Icon::Video));
-    auto& claimedRt = Element("claimed_button", &rt.transform(), {0.5f, 0}, {240, 110}, {0, 40});
+    auto& claimedRt = Element("claimed_button", &rt.transform(), {0.5f, 0}, {256, 110}, {0, 40});
     slot.claimed_button = &UiKit::PillButton(claimedRt, UiKit::Text("claimed", "Claimed"), Palette::Lavender, 40, UiSprites::Get(Icon::Check));
     Go(claimedRt).SetActive(false);
     return slot;

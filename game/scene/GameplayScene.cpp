@@ -16,17 +16,22 @@
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/CelebrityBursh.h"
+#include "game/nailart/StencilUiHandler.h"
 #include "game/phases/DippingStep.h"
 #include "game/phases/FilingScene.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/FillingState.h"
 #include "game/phases/InputManager.h"
+#include "game/phases/ColorMixingController.h"
+#include "game/phases/GestureHint.h"
 #include "game/phases/PaintableController.h"
+#include "game/phases/RequestCard.h"
 #include "game/phases/PowderingScene.h"
 #include "game/phases/PowderingStepLink.h"
 #include "game/stage/CameraManager.h"
 #include "game/stage/HideWhileActive.h"
 #include "game/phases/PowderingState.h"
+#include "game/phases/PowderingUiHandler.h"
 #include "game/phases/SandingFinger.h"
 #include "game/phases/SandingScene.h"
 #include "game/phases/SandingState.h"
@@ -152,7 +157,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     control.mainHand = out.mainHand;
     out.playPhases = &control;
 
-    BuildDecorationRoom({.playStage = &root.transform(),
+    DecorationRoom decoration = BuildDecorationRoom({.playStage = &root.transform(),
                          .nailSeat = out.hand.nailHolder,
                          .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
@@ -180,6 +185,29 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     if (out.hand.powderStepHandler) powderLink = &out.hand.powderingStep->AddComponent<PowderingStepLink>();
     PowderingRoom powdering = BuildPowderingRoom({.playPhases = &control, .playStage = &root.transform(), .step = powderLink});
     if (powderLink) powderLink->Connect(*out.hand.powderStepHandler, *powdering.ui, *powdering.mixing);
+
+    // Whom the player serves and what she asked for: over the hand as each level starts, then
+    // in the top right corner, out of the way while a step shows the request its own way.
+    RequestCard& request = BuildRequestCard();
+    out.gameplayUi->AddComponent<ShowWhileActive>().target = &request.gameObject();
+    request.skinColors = kSkinColors;
+    if (decoration.panelHandler) request.stepBadges.push_back(decoration.panelHandler->customerRequestPanel);
+    if (powdering.ui) request.stepBadges.push_back(powdering.ui->customerRequestPanel);
+    request.mixingGoal = []() -> std::optional<glm::vec4> {
+        ColorMixingController* mixing = ColorMixingController::Instance();
+        if (!mixing) return std::nullopt;
+        return mixing->GetCurrentColorGoal();
+    };
+    out.requestCard = &request;
+
+    // The hand that shows a resting player the gesture her step waits for; it waits while the
+    // request card has the stage.
+    HintHandView& hints = BuildHintHand();
+    hints.quiet = [&request] {
+        return request.gameObject().activeInHierarchy() &&
+               (request.stage() == RequestCard::Stage::Shown || request.stage() == RequestCard::Stage::Flying);
+    };
+    out.hintHand = &hints;
 
     phases.SetActive(true);
     return out;

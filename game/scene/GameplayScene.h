@@ -19,6 +19,9 @@ class CameraManager;
 class PlayPhasesControl;
 class RewardPhasesControl;
 
+class HintHandView;
+class RequestCard;
+
 struct GameplayScene {
     engine::GameObject* gamePlayScene = nullptr;  // the play stage root (inactive between levels)
     engine::GameObject* gameplayUi = nullptr;
@@ -33,6 +36,8 @@ struct GameplayScene {
     std::vector<glm::vec4> backgroundColors;  // the VIP colour last
     HandRoom hand;                            // the hand, its nails and the powdering step
     GlowLights glowLights;                    // the night view of glowing nails (hand and backdrop)
+    RequestCard* requestCard = nullptr;       // whom the player serves and what she asked for
+    HintHandView* hintHand = nullptr;         // the gesture hints' hand
 };
 
 class HapticsManager;

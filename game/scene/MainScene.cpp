@@ -15,12 +15,15 @@
 #include "game/autoplay/Autoplay.h"
 #include "game/phases/ColorMixingController.h"
 #include "game/phases/DippingStep.h"
+#include "game/phases/RequestCard.h"
 #include "game/rewards/RewardScreens.h"
 #include "game/scene/GameplayScene.h"
 #include "game/services/GameServices.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
 #include "game/stage/CameraManager.h"
+#include "game/stage/Character.h"
+#include "game/stage/CharacterHandler.h"
 #include "game/stage/SalonStage.h"
 
 namespace game {
@@ -124,6 +127,18 @@ void BuildMainScene() {
             MixedColorResult goal = mixing->CreateNewRandomColorGoal();
             if (goal.MixedPowders.empty()) return std::nullopt;
             return RequestColorGoal{mixing->GetCurrentColorGoal(), goal.MixedPowdersColors};
+        };
+    if (play.requestCard)
+        play.requestCard->customerLook = [handler = stage.characterHandler]() -> std::optional<RequestCard::CustomerLook> {
+            Character* seated = handler ? handler->FirstCharacter() : nullptr;
+            if (!seated) return std::nullopt;
+            RequestCard::CustomerLook look;
+            const Character::Look& chosen = seated->look();
+            if (chosen.hairColor >= 0 && chosen.hairColor < static_cast<int>(seated->hairColor.size()))
+                look.hair = seated->hairColor[static_cast<size_t>(chosen.hairColor)];
+            if (chosen.topColor >= 0 && chosen.topColor < static_cast<int>(seated->topsColor.size()))
+                look.top = seated->topsColor[static_cast<size_t>(chosen.topColor)];
+            return look;
         };
     BuildGameFlow(stage, screens, play, haptics, items);
 

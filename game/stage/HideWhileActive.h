@@ -1,7 +1,8 @@
 // Keeps another object hidden while this component's object is active, and shows it again when
 // this object goes inactive (the finger's own nail under the nail being decorated; the working
-// hand behind the finished five-finger hand). The other object is held by a checked handle, since
-// at the end of a run it may go first.
+// hand behind the finished five-finger hand); ShowWhileActive does the opposite (a canvas of its
+// own that comes and goes with the gameplay interface). The other object is held by a checked
+// handle, since at the end of a run it may go first.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -17,5 +18,17 @@ public:
     }
     void OnDisable() override {
         if (engine::GameObject* t = target.Get()) t->SetActive(true);
+    }
+};
+
+class ShowWhileActive : public engine::Component {
+public:
+    engine::Handle<engine::GameObject> target;
+
+    void OnEnable() override {
+        if (engine::GameObject* t = target.Get()) t->SetActive(true);
+    }
+    void OnDisable() override {
+        if (engine::GameObject* t = target.Get()) t->SetActive(false);
     }
 };

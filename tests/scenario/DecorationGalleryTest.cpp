@@ -182,3 +182,30 @@ TEST(DecorationGallery, Marble) {
           {"marble_stirred.png", afterStrokes(6), 0.3},
           Fingers("fingers_marble.png")});
 }
+
+// The design panel and its sheets as the player reads them, in each language: the four cards, the
+// colour sheet of the charms, and the charm sheet.
+TEST(DecorationGallery, DesignPanel) {
+    GALLERY_DIR();
+    for (const std::string language : {"en", "ja", "zh-Hans"}) {
+        const std::string suffix = language == "en" ? "" : "_" + language;
+        GameHarness game({.storedProgress = R"({"currentLevel":8,"marble_paint_progress":3,"is_marbleAvailable":true})",
+                          .storedInts = {{"openAccessories", 0}, {"openMarble", 2}},
+                          .render = true,
+                          .seed = 2,
+                          .gameArgs = {"autoplay", "autoplay-vip=0", "language=" + language}});
+        game.Start();
+        auto* phases = game.FindComponent<PlayPhasesControl>(true);
+        ASSERT_TRUE(game.WaitUntil([&] { return phases && phases->CurrentPhase() == PlayPhase::Polishing; }, 400.0));
+        game.scene().FindIncludingInactive("Autoplay")->SetActive(false);
+        game.Wait(0.5);
+        ASSERT_TRUE(game.Screenshot(dir / ("design_panel" + suffix + ".png")));
+        ASSERT_TRUE(game.TapUi("DesignPanel/panel_choices/row/accessories_panle"));
+        game.Step();
+        ASSERT_TRUE(game.Screenshot(dir / ("design_colours" + suffix + ".png")));
+        game.Wait(0.3);
+        ASSERT_TRUE(game.TapUi("DesignPanel/panel_pickers/panel_color/color_content/color0"));
+        game.Wait(0.3);
+        ASSERT_TRUE(game.Screenshot(dir / ("design_charms" + suffix + ".png")));
+    }
+}

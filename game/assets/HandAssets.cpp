@@ -26,6 +26,11 @@ using Palette::Rgb;
 
 // ---- Distance-field pieces -------------------------------------------------------------------
 
+// How far (cm) neighbouring pieces of the hand melt into each other: the bones of one finger at
+// their joints, and two fingers at their bases.
+constexpr float kJointBlend = 0.2f;
+constexpr float kWebBlend = 0.45f;
+
 float SmoothMin(float a, float b, float k) {
     float h = std::max(k - std::abs(a - b), 0.0f) / k;
     return std::min(a, b) - h * h * k * 0.25f;
@@ -92,7 +97,7 @@ Skeleton MakeSkeleton(HandPose pose) {
     // Right hand, palm down; x across (thumb at -x), z along the fingers, y up. Centimetres.
     s.fingers[static_cast<int>(Finger::Thumb)] = {
         {-3.05f, 0.95f, -6.6f}, {4.0f, 3.1f, 2.7f}, {1.35f, 1.08f, 0.98f, 0.86f},
-        {spread ? -58.0f : -46.0f, spread ? -42.0f : -30.0f, spread ? -34.0f : -22.0f}, {-2.0f, 4.0f, 6.0f},
+        {spread ? -48.0f : -46.0f, spread ? -33.0f : -30.0f, spread ? -24.0f : -22.0f}, {-2.0f, 4.0f, 6.0f},
         -58.0f, 0.74f, 1.08f};
     s.fingers[static_cast<int>(Finger::Index)] = {
         {-2.35f, 1.45f, -0.35f}, {3.7f, 2.35f, 1.95f}, {0.98f, 0.88f, 0.8f, 0.72f},
@@ -148,7 +153,9 @@ float FingerDistance(const Skeleton& s, int f, vec3 p) {
         vec3 mid = (a + e) * 0.5f;
         float h = glm::dot(p - mid, up);
         vec3 q = p + up * (h * (d.flatten - 1.0f));
-        best = std::min(best, RoundCone(q, a, e, d.radius[b], d.radius[b + 1]));
+        // Blended, not cut: each bone squeezes about its own middle, so a hard minimum would
+        // leave a crease of shading at every joint.
+        best = SmoothMin(best, RoundCone(q, a, e, d.radius[b], d.radius[b + 1]), kJointBlend);
     }
     return best;
 }
@@ -166,9 +173,10 @@ float HandField(const Skeleton& s, vec3 p) {
     w.y = 1.35f + (w.y - 1.35f) * 1.45f;
     float wrist = RoundCone(w, vec3(0.7f, 1.35f, -8.6f), vec3(0.7f, 1.45f, -26.0f), 2.75f, 3.25f);
     palm = SmoothMin(palm, wrist, 2.2f);
-    // Fingers: separate from each other, blended into the palm.
+    // Fingers: blended a little into each other, which makes the soft webbing at their bases
+    // (a hard minimum leaves a seam of shading where two fingers meet), and into the palm.
     float fingers = 1e9f;
-    for (int f = 0; f < kFingerCount; ++f) fingers = std::min(fingers, FingerDistance(s, f, p));
+    for (int f = 0; f < kFingerCount; ++f) fingers = SmoothMin(fingers, FingerDistance(s, f, p), kWebBlend);
     return SmoothMin(palm, fingers, 1.0f);
 }
 
@@ -184,8 +192,24 @@ vec3 FieldGradient(const Skeleton& s, vec3 p) {
 
 // ---- Surface nets ------------------------------------------------------------------------------
 
+// The box the mesh is made in: the palm, the wrist and every finger with a margin round it, so
+// that no fingertip is cut off whatever the pose. The forearm leaves it at its -z end.
+void GridBounds(const Skeleton& s, vec3& lo, vec3& hi) {
+    lo = vec3(-6.0f, -0.6f, -22.0f);
+    hi = vec3(6.5f, 4.6f, 0.0f);
+    for (int f = 0; f < kFingerCount; ++f)
+        for (int j = 0; j < 4; ++j) {
+            const float r = s.fingers[f].radius[j] + 0.6f;
+            lo = glm::min(lo, s.joints[f][j] - vec3(r));
+            hi = glm::max(hi, s.joints[f][j] + vec3(r));
+        }
+    lo.y = -0.6f;
+    lo.z = -22.0f;
+}
+
 engine::Mesh Mesh(const Skeleton& s) {
-    const vec3 lo(-8.0f, -0.6f, -22.0f), hi(9.5f, 4.6f, 9.5f);
+    vec3 lo, hi;
+    GridBounds(s, lo, hi);
     const float h = 0.19f;
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x) / h)) + 1;
     const int ny = static_cast<int>(std::ceil((hi.y - lo.y) / h)) + 1;

@@ -40,8 +40,11 @@ namespace PM = engine::ProceduralMesh;
 // Centimetres of the hand to metres of the play stage: a hand about five times life size, so that the
 // nail being worked on fills about a quarter of the view's width.
 constexpr float kHandScale = 0.048f;
-// The five-finger hand of the finished design, seen whole.
+// The five-finger hand of the finished design, seen whole: its size, the point of the hand (cm)
+// that the celebration shot looks at, and how far it is turned on its forearm (degrees).
 constexpr float kFiveFingerScale = 0.02f;
+constexpr vec3 kFiveFingerCentre{-2.1f, 1.2f, -1.35f};
+constexpr float kFiveFingerRoll = -16.0f;
 
 // The powdering tool's plane: one unit of the brush rig in nail units, the rig's height below the
 // nail, and the brush's bounds in rig units (across the nail, then from the tip end to the cuticle).
@@ -375,10 +378,11 @@ HandRoom BuildHandRoom(engine::Transform& parent, const HandRoomSetup& setup) {
     room.handModel2 = h2.root;
 
     // The five-finger view is seen whole by the wider shots (the celebration's): smaller than the
-    // working hand and raised, fingers up and the back of the hand (the nails) to the camera.
-    const glm::quat raised = glm::angleAxis(glm::radians(-72.0f), vec3(1, 0, 0));
-    const vec3 showAround(0.6f, 1.2f, 2.2f);
-    const vec3 allAt = StageLayout::kCam5_1.target + vec3(0.0f, 0.02f, 0.05f) - raised * (showAround * kFiveFingerScale);
+    // working hand and raised, fingers up and the back of the hand (the nails) to the camera,
+    // turned a little on its forearm so that the thumb shows its nail too.
+    const glm::quat raised = glm::angleAxis(glm::radians(-72.0f), vec3(1, 0, 0)) *
+                             glm::angleAxis(glm::radians(kFiveFingerRoll), vec3(0, 0, 1));
+    const vec3 allAt = StageLayout::kCam5_1.target - raised * (kFiveFingerCentre * kFiveFingerScale);
     HandModel all = BuildHand("handModelAllFingers", &root.transform(), HandPose::Spread, allAt, false, kFiveFingerScale);
     all.root->transform().SetLocalRotation(raised);
     BuildFiveFingers(room, all);

@@ -52,8 +52,9 @@ inline constexpr Shot kCam2{{0.0f, 1.55f, -0.55f}, {0.0f, 0.84f, 0.1f}, 45.0f}; 
 inline constexpr Shot kCam3{{0.04f, 1.26f, -0.2f}, {0.0f, 0.85f, 0.16f}, 38.0f};      // filing, first side; the decoration close-up
 inline constexpr Shot kCam4{{-0.04f, 1.26f, -0.2f}, {0.0f, 0.85f, 0.16f}, 38.0f};       // filing, second side
 inline constexpr Shot kCam5{{0.0f, 1.2f, -0.12f}, {0.0f, 0.85f, 0.14f}, 38.0f};         // after the decoration
-inline constexpr Shot kCam5_1{{0.0f, 1.1f, -0.45f}, {0.0f, 0.88f, 0.2f}, 42.0f};        // celebration
-inline constexpr Shot kCam6{{0.0f, 1.45f, -0.7f}, {0.0f, 0.85f, 0.2f}, 46.0f};          // scoring
+inline constexpr Shot kCam5_1{{0.0f, 1.17f, -0.66f}, {0.0f, 0.88f, 0.2f}, 42.0f};        // celebration
+// Scoring: from far enough that the raised hand and its arm lie wholly behind the scoring card.
+inline constexpr Shot kCam6{{0.0f, 1.68f, -1.16f}, {0.0f, 0.79f, 0.17f}, 46.0f};
 inline constexpr Shot kCamPainting{{0.0f, 1.16f, 0.0f}, {0.0f, 0.86f, 0.14f}, 32.0f};   // polish painting
 inline constexpr Shot kCamMarble{{0.32f, 1.25f, -0.18f}, {0.22f, 0.82f, 0.16f}, 38.0f}; // marble painting
 

@@ -46,6 +46,7 @@ void GameHarness::Start() {
     engine::RunConfig cfg;
     cfg.headless = true;
     cfg.render = mOptions.render;
+    cfg.drawOnlyCaptures = mOptions.drawOnlyCaptures;
     cfg.frameTime = mOptions.frameTime;
     cfg.seed = mOptions.seed;
     cfg.dataDir = mDataDir;

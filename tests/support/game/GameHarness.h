@@ -24,6 +24,7 @@ struct HarnessOptions {
     std::optional<std::string> storedProgress;       // the "progress" record to find at start
     std::map<std::string, int> storedInts;            // other integer keys to find at start
     bool render = false;                              // draw frames (needed for screenshots)
+    bool drawOnlyCaptures = false;                    // with render: draw only the frames screenshots take
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;
     std::vector<std::string> gameArgs;                // e.g. "ads=video"

@@ -1,0 +1,83 @@
+// Pictures of what the player made as it carries through a level: the shaped powder nail and
+// the same nail on the file, the marble dip with the customer's own finger, and the five
+// finished fingers on the celebration and scoring screens with the snapshot saved from them.
+// Drawn only when NAILSALON_SHOTS_DIR names a folder; autoplay plays each level and a picture is
+// taken at the moment it shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "game/flow/PlayPhasesControl.h"
+#include "game/nailart/DippingController.h"
+#include "game/nailart/MarblePaintingController.h"
+#include "game/phases/FilingSystem.h"
+#include "game/progress/Progress.h"
+#include "game/rewards/ImagePreview.h"
+#include "support/game/GameHarness.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::optional<fs::path> FingersDir() {
+    const char* out = std::getenv("NAILSALON_SHOTS_DIR");
+    if (!out) return std::nullopt;
+    const fs::path dir = fs::path(out) / "fingers";
+    fs::create_directories(dir);
+    return dir;
+}
+
+bool Visible(GameHarness& game, const char* path) {
+    engine::GameObject* obj = game.Find(path);
+    return obj && obj->activeInHierarchy();
+}
+
+struct Picture {
+    std::string file;
+    std::function<bool(GameHarness&)> ready;
+    double after = 0.0;                          // seconds to wait once ready
+    std::function<void(GameHarness&)> then = {};  // done after the picture
+};
+
+// One level of autoplay from a record, a customer of skin colour `skin`, pictures on the way.
+void Play(const fs::path& dir, const std::string& record, int skin, uint64_t seed, const std::string& design,
+          const std::vector<Picture>& pictures) {
+    GameHarness game({.storedProgress = record,
+                      .storedInts = {{"openMarble", 5}, {"openAccessories", 5}, {"FreePainting", 5}},
+                      .render = true,
+                      .drawOnlyCaptures = true,
+                      .seed = seed,
+                      .gameArgs = {"autoplay", "autoplay-vip=0", "autoplay-rv=0", "autoplay-design=" + design}});
+    game.Start();
+    Progress::Instance().skinColorForNextCharacter = skin;
+    for (const Picture& p : pictures) {
+        ASSERT_TRUE(game.WaitUntil([&] { return p.ready(game); }, 400.0)) << p.file;
+        game.Wait(p.after);
+        ASSERT_TRUE(game.Screenshot(dir / p.file)) << p.file;
+        if (p.then) p.then(game);
+    }
+}
+
+Picture Celebration(const std::string& file) {
+    return {file, [](GameHarness& g) { return Visible(g, "RewardCanvas/RewardUi/CelebrationUi/btn_next"); }, 0.0};
+}
+Picture Scoring(const std::string& file) {
+    return {file, [](GameHarness& g) { return Visible(g, "RewardCanvas/RewardUi/ScoringUi/btn_skip"); }, 0.0};
+}
+}  // namespace
+
+#define FINGERS_DIR()                                                                  \
+    auto dir_ = FingersDir();                                                          \
+    if (!dir_) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";          \
+    const fs::path& dir = *dir_
+
+TEST(FingersGallery, CelebrationAndScoring) {
+    FINGERS_DIR();
+    Play(dir, R"({"currentLevel":5})", 5, 2, "stencil", {Celebration("celebration_deep.png"), Scoring("scoring_deep.png")});
+    Play(dir, R"({"currentLevel":9})", 0, 3, "charms", {Celebration("celebration_fair.png"), Scoring("scoring_fair.png")});
+}

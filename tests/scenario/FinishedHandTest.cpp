@@ -195,6 +195,19 @@ TEST(FinishedHand, TheSnapshotHoldsTheHandWithoutTheButtons) {
     const engine::Bitmap sceneOnly = engine::Screenshot::CaptureBitmap();
 
     const std::pair<const char*, engine::UiRect> covered[] = {{"btn_snapshot", snap}, {"btn_next", next}, {"txt_response", response}};
+    // Behind the hand the backdrop fills the whole view: no row of it shows the camera's clear
+    // colour (a strip of it once sat at the top of this shot).
+    {
+        const glm::vec4 clear = MainCamera()->backgroundColor;
+        const glm::u8vec4 clearPixel(glm::round(glm::vec4(glm::vec3(clear), 1.0f) * 255.0f));
+        int clearRows = 0;
+        for (int y = 0; y < sceneOnly.height; ++y) {
+            int clearPixels = 0;
+            for (int x = 0; x < sceneOnly.width; ++x) clearPixels += sceneOnly.Pixel(x, y) == clearPixel ? 1 : 0;
+            clearRows += clearPixels > sceneOnly.width / 2 ? 1 : 0;
+        }
+        EXPECT_EQ(clearRows, 0);
+    }
     for (const auto& [name, r] : covered) {
         // Where the buttons are on the screen, the snapshot shows what lies behind them.
         const float off = Distance(MeanColour(snapshot, r), MeanColour(sceneOnly, r));

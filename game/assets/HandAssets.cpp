@@ -26,9 +26,7 @@ using Palette::Rgb;
 
 // ---- Distance-field pieces -------------------------------------------------------------------
 
-// How far (cm) neighbouring pieces of the hand melt into each other: the bones of one finger at
-// their joints, and two fingers at their bases.
-constexpr float kJointBlend = 0.2f;
+// How far (cm) two neighbouring fingers melt into each other at their bases.
 constexpr float kWebBlend = 0.45f;
 
 float SmoothMin(float a, float b, float k) {
@@ -153,9 +151,7 @@ float FingerDistance(const Skeleton& s, int f, vec3 p) {
         vec3 mid = (a + e) * 0.5f;
         float h = glm::dot(p - mid, up);
         vec3 q = p + up * (h * (d.flatten - 1.0f));
-        // Blended, not cut: each bone squeezes about its own middle, so a hard minimum would
-        // leave a crease of shading at every joint.
-        best = SmoothMin(best, RoundCone(q, a, e, d.radius[b], d.radius[b + 1]), kJointBlend);
+        best = std::min(best, RoundCone(q, a, e, d.radius[b], d.radius[b + 1]));
     }
     return best;
 }

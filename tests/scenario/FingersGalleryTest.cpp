@@ -17,6 +17,7 @@
 #include "game/nailart/DippingController.h"
 #include "game/nailart/MarblePaintingController.h"
 #include "game/phases/FilingSystem.h"
+#include "game/phases/PowderingState.h"
 #include "game/progress/Progress.h"
 #include "game/rewards/ImagePreview.h"
 #include "support/game/GameHarness.h"
@@ -63,6 +64,23 @@ void Play(const fs::path& dir, const std::string& record, int skin, uint64_t see
     }
 }
 
+bool InPhase(GameHarness& g, PlayPhase phase) {
+    auto* control = g.FindComponent<PlayPhasesControl>(true);
+    return control && control->CurrentPhase() == phase;
+}
+// The blob just finished by the brush, the same nail on the file, and filed.
+std::vector<Picture> ShapedAndFiled(const std::string& tag) {
+    return {{"shaped_" + tag + ".png", [](GameHarness& g) {
+                 auto* s = g.FindComponent<PowderingState>(true);
+                 return s && s->donePowdering;
+             }, 0.6},
+            {"filing_" + tag + ".png", [](GameHarness& g) { return InPhase(g, PlayPhase::Filling); }, 1.2},
+            {"filed_" + tag + ".png", [](GameHarness& g) {
+                 auto* f = g.FindComponent<FilingSystem>(true);
+                 return InPhase(g, PlayPhase::Filling) && f && f->FILING_DONE;
+             }, 0.3}};
+}
+
 Picture Celebration(const std::string& file) {
     return {file, [](GameHarness& g) { return Visible(g, "RewardCanvas/RewardUi/CelebrationUi/btn_next"); }, 0.0};
 }
@@ -75,6 +93,13 @@ Picture Scoring(const std::string& file) {
     auto dir_ = FingersDir();                                                          \
     if (!dir_) GTEST_SKIP() << "set NAILSALON_SHOTS_DIR to draw the gallery";          \
     const fs::path& dir = *dir_
+
+TEST(FingersGallery, ShapedAndFiled) {
+    FINGERS_DIR();
+    // Level 5 asks for a Stiletto; level 9 for a Coffin.
+    Play(dir, R"({"currentLevel":5})", 5, 2, "stencil", ShapedAndFiled("stiletto"));
+    Play(dir, R"({"currentLevel":9})", 1, 3, "stencil", ShapedAndFiled("coffin"));
+}
 
 TEST(FingersGallery, CelebrationAndScoring) {
     FINGERS_DIR();

@@ -28,6 +28,8 @@ using Palette::Rgb;
 
 // How far (cm) two neighbouring fingers melt into each other at their bases.
 constexpr float kWebBlend = 0.45f;
+// How far (cm) a lone finger runs on behind its knuckle.
+constexpr float kLoneFingerStub = 9.0f;
 
 float SmoothMin(float a, float b, float k) {
     float h = std::max(k - std::abs(a - b), 0.0f) / k;
@@ -176,12 +178,21 @@ float HandField(const Skeleton& s, vec3 p) {
     return SmoothMin(palm, fingers, 1.0f);
 }
 
+// A lone finger that runs on past its knuckle, for views that see one finger and nothing more
+// of the hand (the marble dip): the finger of the hand, blended into a stub as thick as its base.
+float LoneFingerField(const Skeleton& s, int f, vec3 p) {
+    const FingerDef& d = s.fingers[f];
+    const vec3 knuckle = s.joints[f][0];
+    const float stub = RoundCone(p, knuckle - s.dirs[f][0] * kLoneFingerStub, knuckle, d.radius[0] * 1.04f, d.radius[0]);
+    return SmoothMin(FingerDistance(s, f, p), stub, 0.4f);
+}
+
 // The field's direction of growth, from four samples on a tetrahedron.
-vec3 FieldGradient(const Skeleton& s, vec3 p) {
+template <class Field>
+vec3 FieldGradient(const Field& field, vec3 p) {
     const float e = 0.02f;
     const vec3 a(1, -1, -1), b(-1, -1, 1), c(-1, 1, -1), d(1, 1, 1);
-    vec3 g = a * HandField(s, p + a * e) + b * HandField(s, p + b * e) + c * HandField(s, p + c * e) +
-             d * HandField(s, p + d * e);
+    vec3 g = a * field(p + a * e) + b * field(p + b * e) + c * field(p + c * e) + d * field(p + d * e);
     float l = glm::length(g);
     return l > 1e-8f ? g / l : vec3(0, 1, 0);
 }
@@ -203,17 +214,34 @@ void GridBounds(const Skeleton& s, vec3& lo, vec3& hi) {
     lo.z = -22.0f;
 }
 
-engine::Mesh Mesh(const Skeleton& s) {
-    vec3 lo, hi;
-    GridBounds(s, lo, hi);
+// The box of a lone finger, its stub included.
+void LoneFingerBounds(const Skeleton& s, int f, vec3& lo, vec3& hi) {
+    lo = vec3(1e9f);
+    hi = vec3(-1e9f);
+    const vec3 stubEnd = s.joints[f][0] - s.dirs[f][0] * kLoneFingerStub;
+    for (vec3 j : {s.joints[f][0], s.joints[f][1], s.joints[f][2], s.joints[f][3], stubEnd}) {
+        const float r = s.fingers[f].radius[0] * 1.1f + 0.6f;
+        lo = glm::min(lo, j - vec3(r));
+        hi = glm::max(hi, j + vec3(r));
+    }
+}
+
+// Meshes the skin of `field` (negative inside) by surface nets in the box lo..hi. A `resting`
+// piece lies on the cushion: its underside is cut flat (the cushion hides it) and the forearm
+// is closed at the box's -z end; otherwise the field is meshed whole, the box's -z end closed.
+template <class Field>
+engine::Mesh MeshOf(const Skeleton& s, const Field& fieldAt, vec3 lo, vec3 hi, bool resting) {
     const float h = 0.19f;
+    const float floorY = resting ? -0.35f : -1e9f;
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x) / h)) + 1;
     const int ny = static_cast<int>(std::ceil((hi.y - lo.y) / h)) + 1;
     const int nz = static_cast<int>(std::ceil((hi.z - lo.z) / h)) + 1;
     auto at = [&](int i, int j, int k) { return (static_cast<size_t>(k) * ny + j) * nx + i; };
     auto shaped = [&](vec3 p) {
-        float v = HandField(s, p);
-        v = std::max(v, -(p.y - (-0.35f)));
+        float v = fieldAt(p);
+        // The flat underside where the hand rests (the cushion hides it).
+        v = std::max(v, -(p.y - floorY));
+        // Close the piece at the near end of the box.
         return std::max(v, -(p.z - (lo.z + h * 1.5f)));
     };
     // A coarse look first: fine points near a coarse sample far from the skin take its sign and
@@ -237,12 +265,7 @@ engine::Mesh Mesh(const Skeleton& s) {
                     field[at(i, j, k)] = near;
                     continue;
                 }
-                float v = HandField(s, p);
-                // The flat underside where the hand rests (the cushion hides it).
-                v = std::max(v, -(p.y - (-0.35f)));
-                // Close the forearm at the far end of the grid.
-                v = std::max(v, -(p.z - (lo.z + h * 1.5f)));
-                field[at(i, j, k)] = v;
+                field[at(i, j, k)] = shaped(p);
             }
 
     engine::Mesh mesh;
@@ -273,11 +296,12 @@ engine::Mesh Mesh(const Skeleton& s) {
                 }
                 vec3 p = lo + (vec3(i, j, k) + sum / static_cast<float>(n)) * h;
                 // One step onto the surface, then the surface's own normal there.
-                vec3 g = FieldGradient(s, p);
-                if (p.y > -0.3f) p -= g * HandField(s, p);
+                const bool skin = p.y > floorY + 0.05f;
+                vec3 g = FieldGradient(fieldAt, p);
+                if (skin) p -= g * fieldAt(p);
                 cellVertex[at(i, j, k)] = mesh.vertexCount();
                 mesh.vertices.push_back(p);
-                mesh.normals.push_back(p.y > -0.3f ? FieldGradient(s, p) : vec3(0, -1, 0));
+                mesh.normals.push_back(skin ? FieldGradient(fieldAt, p) : vec3(0, -1, 0));
             }
 
     std::vector<uint32_t> tris;
@@ -329,6 +353,12 @@ engine::Mesh Mesh(const Skeleton& s) {
     mesh.RecalculateBounds();
     return mesh;
 }
+
+engine::Mesh Mesh(const Skeleton& s) {
+    vec3 lo, hi;
+    GridBounds(s, lo, hi);
+    return MeshOf(s, [&s](vec3 p) { return HandField(s, p); }, lo, hi, true);
+}
 }  // namespace
 
 const std::vector<vec4>& SkinColors() {
@@ -353,6 +383,22 @@ std::shared_ptr<engine::Material> SkinMaterial(vec4 color) {
     m->SetFloat("_Glossiness", 0.32f);
     m->SetFloat("_Metallic", 0.0f);
     return m;
+}
+
+std::shared_ptr<engine::Mesh> LoneFingerMesh(Finger finger) {
+    static std::mutex lock;
+    static std::map<Finger, std::shared_ptr<engine::Mesh>> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = cache[finger];
+    if (!slot) {
+        const Skeleton& s = SkeletonOf(HandPose::Relaxed);
+        const int f = static_cast<int>(finger);
+        vec3 lo, hi;
+        LoneFingerBounds(s, f, lo, hi);
+        slot = std::make_shared<engine::Mesh>(MeshOf(s, [&s, f](vec3 p) { return LoneFingerField(s, f, p); }, lo, hi, false));
+        slot->name = "Finger";
+    }
+    return slot;
 }
 
 NailSeat NailSeatOf(HandPose pose, Finger finger) {

@@ -154,6 +154,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
                          .nailSeat = out.hand.nailHolder,
                          .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
+                         .handSkin = out.hand.handRenderer,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,

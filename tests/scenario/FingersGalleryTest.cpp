@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -105,4 +106,23 @@ TEST(FingersGallery, CelebrationAndScoring) {
     FINGERS_DIR();
     Play(dir, R"({"currentLevel":5})", 5, 2, "stencil", {Celebration("celebration_deep.png"), Scoring("scoring_deep.png")});
     Play(dir, R"({"currentLevel":9})", 0, 3, "charms", {Celebration("celebration_fair.png"), Scoring("scoring_fair.png")});
+}
+
+TEST(FingersGallery, MarbleDip) {
+    FINGERS_DIR();
+    // The customer's own hand dips: a deep-skinned customer with a Stiletto (level 5), a fair one
+    // with another shape and powder (level 9).
+    for (const auto& [record, skin, seed, tag] :
+         {std::tuple{R"({"currentLevel":5})", 5, uint64_t{2}, "deep"}, std::tuple{R"({"currentLevel":9})", 0, uint64_t{3}, "fair"}}) {
+        int dips = 0;
+        engine::Subscription dipping = MarblePaintingController::StepStarted.Subscribe([&](MarblePaintingSubState s) {
+            if (s == MarblePaintingSubState::Dipping) ++dips;
+        });
+        const std::string t(tag);
+        Play(dir, record, skin, seed, "marble",
+             {{"marble_dip_" + t + ".png", [&dips](GameHarness&) { return dips > 0; }, 1.2},
+              {"marble_dipped_" + t + ".png", [](GameHarness&) { return true; }, 1.4},
+              {"marble_after_" + t + ".png", [](GameHarness&) { return true; }, 1.0},
+              Celebration("marble_celebration_" + t + ".png")});
+    }
 }

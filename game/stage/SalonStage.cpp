@@ -318,7 +318,7 @@ void BuildInterior(Transform* root, SalonStage& out) {
     }
     // Level 3: a tall flowering plant by the window.
     {
-        auto& d = Decoration(root, "InteriorC", {-1.15f, 0, 2.0f});
+        auto& d = Decoration(root, "InteriorC", kBigPlant);
         Plant(&d.transform(), "big_plant", {0, 0, 0}, 1.15f);
         auto flower = SalonAssets::Lit(Palette::Rgb(255, 150, 190), 0.3f);
         for (vec3 at : {vec3(-0.1f, 0.95f, -0.08f), vec3(0.12f, 0.85f, -0.1f), vec3(0.02f, 1.02f, 0.05f)})

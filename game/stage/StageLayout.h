@@ -19,6 +19,9 @@ inline constexpr glm::vec3 kTableTop{0.0f, 0.78f, 0.25f};
 inline constexpr glm::vec3 kTableSize{1.7f, 0.06f, 0.8f};
 inline constexpr glm::vec3 kChairSeat{0.0f, 0.46f, 1.02f};
 
+// The tall plant bought as the third interior look stands on the floor by the window.
+inline constexpr glm::vec3 kBigPlant{-1.15f, 0.0f, 2.0f};
+
 // The customer spawner stands in the entrance door at the left of the back wall; figures move in
 // its space, so that a customer is seen walking in from the door to the chair.
 inline constexpr glm::vec3 kEntrance{-1.65f, 0.0f, 2.8f};

@@ -402,8 +402,8 @@ void BuildCameras(SalonStage& out) {
 
     // The hub's shots: standing and seated customer, in one group the hub shows and hides.
     auto& hub = engine::CreateGameObject("HubCameras");
-    cm->character_cam1 = &Shot("character_cam1", &hub.transform(), kStandingShotPos, kStandingShotTarget, 50.0f, true);
-    cm->character_cam2 = &Shot("character_cam2", &hub.transform(), kSeatedShotPos, kSeatedShotTarget, 48.0f, false);
+    cm->character_cam1 = &Shot("character_cam1", &hub.transform(), kStandingShotPos, kStandingShotTarget, kStandingFieldOfView, true);
+    cm->character_cam2 = &Shot("character_cam2", &hub.transform(), kSeatedShotPos, kSeatedShotTarget, kSeatedFieldOfView, false);
     cm->mainCamera = &main;
     hub.SetActive(false);
     out.hubCamera = &hub;

@@ -33,11 +33,20 @@ inline constexpr glm::vec3 kStandingShotPos{0.0f, 1.72f, -2.75f};
 inline constexpr glm::vec3 kStandingShotTarget{-0.1f, 1.2f, 0.9f};
 inline constexpr glm::vec3 kSeatedShotPos{0.0f, 1.52f, -2.05f};
 inline constexpr glm::vec3 kSeatedShotTarget{0.0f, 0.98f, 0.95f};
+inline constexpr float kStandingFieldOfView = 50.0f;
+inline constexpr float kSeatedFieldOfView = 48.0f;
 // The salon screen covers the lower half of the view, so its shot looks down on the room and
 // keeps the back wall, where the decorations go, in the upper half.
 inline constexpr glm::vec3 kSalonShotPos{0.55f, 2.45f, -3.1f};
 inline constexpr glm::vec3 kSalonShotTarget{-0.05f, 0.55f, 1.7f};
 inline constexpr float kSalonFieldOfView = 58.0f;
+
+// True for a point inside the salon room (between its walls, under the ceiling, no further out
+// at the front than the hub's and the salon's shots stand).
+constexpr bool InsideRoom(glm::vec3 p) {
+    return p.x > -kRoomHalfWidth && p.x < kRoomHalfWidth && p.z < kRoomBack && p.z > kRoomFront && p.y > 0.0f &&
+           p.y < kWallHeight;
+}
 
 // The play stage: the hand of a level lies here (palm down, fingers towards +z), far from the salon.
 inline constexpr glm::vec3 kPlayStage{0.0f, 0.0f, 40.0f};

@@ -13,7 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/camera/CameraRig.h"
 #include "engine/core/Core.h"
+#include "engine/render/Camera.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/nailart/DippingController.h"
 #include "game/nailart/MarblePaintingController.h"
@@ -82,6 +84,25 @@ std::vector<Picture> ShapedAndFiled(const std::string& tag) {
              }, 0.3}};
 }
 
+// The snapshot the player saves from the celebration, once the camera has settled and before
+// the continue button comes: the picture on the screen, and the saved file copied beside it.
+Picture Snapshot(const fs::path& dir, const std::string& tag) {
+    return {"snap_screen_" + tag + ".png",
+            [](GameHarness& g) {
+                auto* brain = engine::Camera::main() ? engine::Camera::main()->gameObject().GetComponent<engine::CameraBrain>() : nullptr;
+                return Visible(g, "RewardCanvas/RewardUi/CelebrationUi") && !Visible(g, "RewardCanvas/RewardUi/CelebrationUi/btn_next") &&
+                       brain && !brain->IsBlending();
+            },
+            0.0,
+            [dir, tag](GameHarness& g) {
+                ASSERT_TRUE(g.TapUi("RewardCanvas/RewardUi/CelebrationUi/btn_snapshot"));
+                auto* preview = g.FindComponent<ImagePreview>();
+                ASSERT_NE(preview, nullptr);
+                ASSERT_TRUE(g.WaitUntil([&] { return !preview->busy() && !preview->lastFile().empty(); }, 600.0));
+                fs::copy_file(preview->lastFile(), dir / ("snapshot_" + tag + ".png"), fs::copy_options::overwrite_existing);
+            }};
+}
+
 Picture Celebration(const std::string& file) {
     return {file, [](GameHarness& g) { return Visible(g, "RewardCanvas/RewardUi/CelebrationUi/btn_next"); }, 0.0};
 }
@@ -104,8 +125,10 @@ TEST(FingersGallery, ShapedAndFiled) {
 
 TEST(FingersGallery, CelebrationAndScoring) {
     FINGERS_DIR();
-    Play(dir, R"({"currentLevel":5})", 5, 2, "stencil", {Celebration("celebration_deep.png"), Scoring("scoring_deep.png")});
-    Play(dir, R"({"currentLevel":9})", 0, 3, "charms", {Celebration("celebration_fair.png"), Scoring("scoring_fair.png")});
+    Play(dir, R"({"currentLevel":5})", 5, 2, "stencil",
+         {Snapshot(dir, "deep"), Celebration("celebration_deep.png"), Scoring("scoring_deep.png")});
+    Play(dir, R"({"currentLevel":9})", 0, 3, "charms",
+         {Snapshot(dir, "fair"), Celebration("celebration_fair.png"), Scoring("scoring_fair.png")});
 }
 
 TEST(FingersGallery, MarbleDip) {

@@ -5,11 +5,13 @@
 // taken at the moment it shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -98,7 +100,14 @@ Picture Snapshot(const fs::path& dir, const std::string& tag) {
                 ASSERT_TRUE(g.TapUi("RewardCanvas/RewardUi/CelebrationUi/btn_snapshot"));
                 auto* preview = g.FindComponent<ImagePreview>();
                 ASSERT_NE(preview, nullptr);
-                ASSERT_TRUE(g.WaitUntil([&] { return !preview->busy() && !preview->lastFile().empty(); }, 600.0));
+                // The file is written on a worker thread: wait for it in real time, a frame now
+                // and then (the frames run far faster than the wall clock here, and the level
+                // should not run on meanwhile).
+                for (int i = 0; i < 3000 && (preview->busy() || preview->lastFile().empty()); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    if (i % 20 == 19) g.Step();
+                }
+                ASSERT_FALSE(preview->lastFile().empty());
                 fs::copy_file(preview->lastFile(), dir / ("snapshot_" + tag + ".png"), fs::copy_options::overwrite_existing);
             }};
 }

@@ -91,6 +91,11 @@ void CameraBrain::UpdateRig(float dt) {
     Write(target);
 }
 
+void CameraBrain::StartFrom(glm::vec3 position, glm::quat rotation, float fieldOfView) {
+    mBlending = false;
+    Write(Pose{position, rotation, fieldOfView});
+}
+
 void CameraBrain::OnEnable() { CameraSystem::Instance().AddBrain(*this); }
 
 void CameraBrain::OnDisable() {

@@ -63,6 +63,9 @@ public:
     // Raised when the live camera changes: (the new live camera or nullptr, the previous one or nullptr).
     Event<VirtualCamera*, VirtualCamera*> LiveCameraChanged;
 
+    // Puts the camera at a pose at once, ending any blend: the next blend starts from there.
+    void StartFrom(glm::vec3 position, glm::quat rotation, float fieldOfView);
+
     // Picks the live camera, moves the blend on by `dt` and writes the pose (the CameraSystem calls this).
     void UpdateRig(float dt);
 

@@ -308,6 +308,29 @@ Renderer::~Renderer() {
 
 void Renderer::OnRender() { RenderFrame(); }
 
+Bitmap Renderer::RenderSceneBitmap(int scale) {
+    if (!gl::Current() || !mGameView.Bind()) return {};
+    scale = std::clamp(scale, 1, 4);
+    auto target = RenderTexture::Create({.width = mGameView.width() * scale, .height = mGameView.height() * scale, .depth = true});
+    if (!target->Create()) {
+        mGameView.Bind();
+        return {};
+    }
+    target->Clear({0.0f, 0.0f, 0.0f, 1.0f});
+    std::vector<Camera*> cams(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cams) {
+        if (!c->isActiveAndEnabled() || c->targetTexture) continue;
+        c->targetTexture = target;
+        RenderCamera(*c);
+        c->targetTexture = nullptr;
+    }
+    Bitmap picture = target->ReadPixels();
+    target->Release();
+    mGameView.Bind();
+    return picture;
+}
+
 void Renderer::RenderFrame() {
     mStats = {};
     if (!gl::Current()) return;

@@ -74,6 +74,10 @@ public:
     void RenderFrame();
     // Draws one camera into its target (or the bound game view).
     void RenderCamera(Camera& camera);
+    // Draws the cameras that draw into the game view (lowest depth first) into an offscreen
+    // picture `scale` times the game view's size instead, and reads it back (bottom row first):
+    // the 3D scene as the player sees it, without the interface drawn over it. Empty without GL.
+    Bitmap RenderSceneBitmap(int scale = 1);
 
     void OnRender() override;
 

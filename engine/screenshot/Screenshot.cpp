@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/GameView.h"
+#include "engine/render/Renderer.h"
 
 namespace engine::Screenshot {
 
@@ -45,6 +46,20 @@ Bitmap CaptureBitmap() {
     }
     Bitmap img = gv->ReadPixels();
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // what the player sees is opaque
+    return img;
+}
+
+Bitmap CaptureSceneBitmap() {
+    Renderer* renderer = Renderer::Current();
+    if (!renderer || !GameView::Current()) {
+        Log::Write("Screenshot: nothing is drawn in this run");
+        return {};
+    }
+    constexpr int kSupersample = 2;
+    Bitmap big = renderer->RenderSceneBitmap(kSupersample);
+    if (big.empty()) return big;
+    Bitmap img = Downscale(big, big.width / kSupersample);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
 }
 

@@ -14,5 +14,9 @@ bool Capture(const std::filesystem::path& file);
 bool CaptureScaled(const std::filesystem::path& file, int maxWidth);
 // The game view as a picture (bottom row first); empty when nothing is drawn.
 Bitmap CaptureBitmap();
+// The 3D scene as the game view shows it now, without the interface drawn over it (bottom row
+// first, the game view's size, drawn at twice the size and averaged down so its edges are
+// smooth); empty when nothing can be drawn.
+Bitmap CaptureSceneBitmap();
 
 }  // namespace engine::Screenshot

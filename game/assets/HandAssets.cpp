@@ -26,6 +26,11 @@ using Palette::Rgb;
 
 // ---- Distance-field pieces -------------------------------------------------------------------
 
+// How far (cm) two neighbouring fingers melt into each other at their bases.
+constexpr float kWebBlend = 0.45f;
+// How far (cm) a lone finger runs on behind its knuckle.
+constexpr float kLoneFingerStub = 9.0f;
+
 float SmoothMin(float a, float b, float k) {
     float h = std::max(k - std::abs(a - b), 0.0f) / k;
     return std::min(a, b) - h * h * k * 0.25f;
@@ -92,7 +97,7 @@ Skeleton MakeSkeleton(HandPose pose) {
     // Right hand, palm down; x across (thumb at -x), z along the fingers, y up. Centimetres.
     s.fingers[static_cast<int>(Finger::Thumb)] = {
         {-3.05f, 0.95f, -6.6f}, {4.0f, 3.1f, 2.7f}, {1.35f, 1.08f, 0.98f, 0.86f},
-        {spread ? -58.0f : -46.0f, spread ? -42.0f : -30.0f, spread ? -34.0f : -22.0f}, {-2.0f, 4.0f, 6.0f},
+        {spread ? -48.0f : -46.0f, spread ? -33.0f : -30.0f, spread ? -24.0f : -22.0f}, {-2.0f, 4.0f, 6.0f},
         -58.0f, 0.74f, 1.08f};
     s.fingers[static_cast<int>(Finger::Index)] = {
         {-2.35f, 1.45f, -0.35f}, {3.7f, 2.35f, 1.95f}, {0.98f, 0.88f, 0.8f, 0.72f},
@@ -166,34 +171,77 @@ float HandField(const Skeleton& s, vec3 p) {
     w.y = 1.35f + (w.y - 1.35f) * 1.45f;
     float wrist = RoundCone(w, vec3(0.7f, 1.35f, -8.6f), vec3(0.7f, 1.45f, -26.0f), 2.75f, 3.25f);
     palm = SmoothMin(palm, wrist, 2.2f);
-    // Fingers: separate from each other, blended into the palm.
+    // Fingers: blended a little into each other, which makes the soft webbing at their bases
+    // (a hard minimum leaves a seam of shading where two fingers meet), and into the palm.
     float fingers = 1e9f;
-    for (int f = 0; f < kFingerCount; ++f) fingers = std::min(fingers, FingerDistance(s, f, p));
+    for (int f = 0; f < kFingerCount; ++f) fingers = SmoothMin(fingers, FingerDistance(s, f, p), kWebBlend);
     return SmoothMin(palm, fingers, 1.0f);
 }
 
+// A lone finger that runs on past its knuckle, for views that see one finger and nothing more
+// of the hand (the marble dip): the finger of the hand, blended into a stub as thick as its base.
+float LoneFingerField(const Skeleton& s, int f, vec3 p) {
+    const FingerDef& d = s.fingers[f];
+    const vec3 knuckle = s.joints[f][0];
+    const float stub = RoundCone(p, knuckle - s.dirs[f][0] * kLoneFingerStub, knuckle, d.radius[0] * 1.04f, d.radius[0]);
+    return SmoothMin(FingerDistance(s, f, p), stub, 0.4f);
+}
+
 // The field's direction of growth, from four samples on a tetrahedron.
-vec3 FieldGradient(const Skeleton& s, vec3 p) {
+template <class Field>
+vec3 FieldGradient(const Field& field, vec3 p) {
     const float e = 0.02f;
     const vec3 a(1, -1, -1), b(-1, -1, 1), c(-1, 1, -1), d(1, 1, 1);
-    vec3 g = a * HandField(s, p + a * e) + b * HandField(s, p + b * e) + c * HandField(s, p + c * e) +
-             d * HandField(s, p + d * e);
+    vec3 g = a * field(p + a * e) + b * field(p + b * e) + c * field(p + c * e) + d * field(p + d * e);
     float l = glm::length(g);
     return l > 1e-8f ? g / l : vec3(0, 1, 0);
 }
 
 // ---- Surface nets ------------------------------------------------------------------------------
 
-engine::Mesh Mesh(const Skeleton& s) {
-    const vec3 lo(-8.0f, -0.6f, -22.0f), hi(9.5f, 4.6f, 9.5f);
+// The box the mesh is made in: the palm, the wrist and every finger with a margin round it, so
+// that no fingertip is cut off whatever the pose. The forearm leaves it at its -z end.
+void GridBounds(const Skeleton& s, vec3& lo, vec3& hi) {
+    lo = vec3(-6.0f, -0.6f, -22.0f);
+    hi = vec3(6.5f, 4.6f, 0.0f);
+    for (int f = 0; f < kFingerCount; ++f)
+        for (int j = 0; j < 4; ++j) {
+            const float r = s.fingers[f].radius[j] + 0.6f;
+            lo = glm::min(lo, s.joints[f][j] - vec3(r));
+            hi = glm::max(hi, s.joints[f][j] + vec3(r));
+        }
+    lo.y = -0.6f;
+    lo.z = -22.0f;
+}
+
+// The box of a lone finger, its stub included.
+void LoneFingerBounds(const Skeleton& s, int f, vec3& lo, vec3& hi) {
+    lo = vec3(1e9f);
+    hi = vec3(-1e9f);
+    const vec3 stubEnd = s.joints[f][0] - s.dirs[f][0] * kLoneFingerStub;
+    for (vec3 j : {s.joints[f][0], s.joints[f][1], s.joints[f][2], s.joints[f][3], stubEnd}) {
+        const float r = s.fingers[f].radius[0] * 1.1f + 0.6f;
+        lo = glm::min(lo, j - vec3(r));
+        hi = glm::max(hi, j + vec3(r));
+    }
+}
+
+// Meshes the skin of `field` (negative inside) by surface nets in the box lo..hi. A `resting`
+// piece lies on the cushion: its underside is cut flat (the cushion hides it) and the forearm
+// is closed at the box's -z end; otherwise the field is meshed whole, the box's -z end closed.
+template <class Field>
+engine::Mesh MeshOf(const Skeleton& s, const Field& fieldAt, vec3 lo, vec3 hi, bool resting) {
     const float h = 0.19f;
+    const float floorY = resting ? -0.35f : -1e9f;
     const int nx = static_cast<int>(std::ceil((hi.x - lo.x) / h)) + 1;
     const int ny = static_cast<int>(std::ceil((hi.y - lo.y) / h)) + 1;
     const int nz = static_cast<int>(std::ceil((hi.z - lo.z) / h)) + 1;
     auto at = [&](int i, int j, int k) { return (static_cast<size_t>(k) * ny + j) * nx + i; };
     auto shaped = [&](vec3 p) {
-        float v = HandField(s, p);
-        v = std::max(v, -(p.y - (-0.35f)));
+        float v = fieldAt(p);
+        // The flat underside where the hand rests (the cushion hides it).
+        v = std::max(v, -(p.y - floorY));
+        // Close the piece at the near end of the box.
         return std::max(v, -(p.z - (lo.z + h * 1.5f)));
     };
     // A coarse look first: fine points near a coarse sample far from the skin take its sign and
@@ -217,12 +265,7 @@ engine::Mesh Mesh(const Skeleton& s) {
                     field[at(i, j, k)] = near;
                     continue;
                 }
-                float v = HandField(s, p);
-                // The flat underside where the hand rests (the cushion hides it).
-                v = std::max(v, -(p.y - (-0.35f)));
-                // Close the forearm at the far end of the grid.
-                v = std::max(v, -(p.z - (lo.z + h * 1.5f)));
-                field[at(i, j, k)] = v;
+                field[at(i, j, k)] = shaped(p);
             }
 
     engine::Mesh mesh;
@@ -253,11 +296,12 @@ engine::Mesh Mesh(const Skeleton& s) {
                 }
                 vec3 p = lo + (vec3(i, j, k) + sum / static_cast<float>(n)) * h;
                 // One step onto the surface, then the surface's own normal there.
-                vec3 g = FieldGradient(s, p);
-                if (p.y > -0.3f) p -= g * HandField(s, p);
+                const bool skin = p.y > floorY + 0.05f;
+                vec3 g = FieldGradient(fieldAt, p);
+                if (skin) p -= g * fieldAt(p);
                 cellVertex[at(i, j, k)] = mesh.vertexCount();
                 mesh.vertices.push_back(p);
-                mesh.normals.push_back(p.y > -0.3f ? FieldGradient(s, p) : vec3(0, -1, 0));
+                mesh.normals.push_back(skin ? FieldGradient(fieldAt, p) : vec3(0, -1, 0));
             }
 
     std::vector<uint32_t> tris;
@@ -309,6 +353,12 @@ engine::Mesh Mesh(const Skeleton& s) {
     mesh.RecalculateBounds();
     return mesh;
 }
+
+engine::Mesh Mesh(const Skeleton& s) {
+    vec3 lo, hi;
+    GridBounds(s, lo, hi);
+    return MeshOf(s, [&s](vec3 p) { return HandField(s, p); }, lo, hi, true);
+}
 }  // namespace
 
 const std::vector<vec4>& SkinColors() {
@@ -333,6 +383,22 @@ std::shared_ptr<engine::Material> SkinMaterial(vec4 color) {
     m->SetFloat("_Glossiness", 0.32f);
     m->SetFloat("_Metallic", 0.0f);
     return m;
+}
+
+std::shared_ptr<engine::Mesh> LoneFingerMesh(Finger finger) {
+    static std::mutex lock;
+    static std::map<Finger, std::shared_ptr<engine::Mesh>> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& slot = cache[finger];
+    if (!slot) {
+        const Skeleton& s = SkeletonOf(HandPose::Relaxed);
+        const int f = static_cast<int>(finger);
+        vec3 lo, hi;
+        LoneFingerBounds(s, f, lo, hi);
+        slot = std::make_shared<engine::Mesh>(MeshOf(s, [&s, f](vec3 p) { return LoneFingerField(s, f, p); }, lo, hi, false));
+        slot->name = "Finger";
+    }
+    return slot;
 }
 
 NailSeat NailSeatOf(HandPose pose, Finger finger) {

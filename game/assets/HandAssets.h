@@ -34,6 +34,11 @@ const std::vector<glm::vec4>& SkinColors();
 // The hand's mesh in centimetres (shared; do not change it). About 15k vertices.
 std::shared_ptr<engine::Mesh> HandMesh(HandPose pose);
 
+// One finger of the relaxed hand alone, running on well past its knuckle, for a view that sees
+// that finger and nothing more of the hand (the marble dip). Its nail seat is the hand's
+// (NailSeatOf(HandPose::Relaxed, finger)). Centimetres, shared, made on first use.
+std::shared_ptr<engine::Mesh> LoneFingerMesh(Finger finger);
+
 // A new lit skin material of that colour (soft sheen, no metal).
 std::shared_ptr<engine::Material> SkinMaterial(glm::vec4 color);
 

@@ -31,6 +31,9 @@ namespace PM = engine::ProceduralMesh;
 
 std::mutex gLock;
 
+// The most the shaped powder stands out past the finished outline before filing (nail units).
+constexpr float kPowderExcess = 0.12f;
+
 // Points spaced evenly along a closed polyline, starting at its first point.
 std::vector<vec2> Resample(const std::vector<vec2>& pts, int count) {
     std::vector<float> acc{0.0f};
@@ -197,9 +200,21 @@ std::vector<vec2> BlobFootprint(const std::vector<vec2>& o, vec2 centre, vec2 bl
 
 struct KeySet {
     std::array<std::shared_ptr<engine::Mesh>, 3> keys;
+    std::shared_ptr<engine::Mesh> finished;
     std::shared_ptr<engine::Mesh> filing;
     std::shared_ptr<engine::Mesh> outline;
 };
+
+// How far the shaped powder stands out past the finished outline at outline point j (nail
+// units): nothing at the cuticle, which is not filed, growing along the sides to the tip, with
+// a few soft swells where the brush left a little more. Smooth from point to point, so that the
+// nail on the file is the one just shaped, only a little fuller.
+float PowderExcess(const std::vector<vec2>& o, size_t j, float length) {
+    const float along = glm::smoothstep(0.1f * length, 0.55f * length, o[j].y);
+    const float a = 6.2831853f * static_cast<float>(j) / static_cast<float>(o.size());
+    const float swell = 1.0f + 0.22f * std::sin(3.0f * a + 0.7f) + 0.12f * std::sin(5.0f * a + 2.3f);
+    return kPowderExcess * along * swell;
+}
 std::map<NailShape, KeySet>& Cache() {
     static std::map<NailShape, KeySet> c;
     return c;
@@ -215,6 +230,14 @@ KeySet& Build(NailShape shape) {
     auto uv = NailUv(finished, length);
     std::string name(EnumName(shape));
 
+    // The shaped powder nail: the finished plate with a little powder standing out past its
+    // outline. It is the blob's last key shape (what the brush leaves) and the filing nail
+    // before any filing.
+    auto n = OutwardNormals(o);
+    std::vector<vec2> powderFoot(o.size());
+    for (size_t j = 0; j < o.size(); ++j) powderFoot[j] = o[j] + n[j] * PowderExcess(o, j, length);
+    auto shaped = Surface(powderFoot, centre, NailTop(length), 0.03f);
+
     // Key 0: a tall shapeless blob of powder near the cuticle.
     const vec2 blobCentre(0.0f, 0.95f);
     auto blobFoot = BlobFootprint(o, centre, blobCentre, vec2(0.66f, 0.74f));
@@ -223,7 +246,7 @@ KeySet& Build(NailShape shape) {
                         0.04f);
     // Key 1: the blob spread halfway, lower and wider.
     std::vector<vec2> midFoot(o.size());
-    for (size_t j = 0; j < o.size(); ++j) midFoot[j] = glm::mix(blobFoot[j], o[j], 0.55f);
+    for (size_t j = 0; j < o.size(); ++j) midFoot[j] = glm::mix(blobFoot[j], powderFoot[j], 0.55f);
     auto mid = Surface(midFoot, glm::mix(blobCentre, centre, 0.55f),
                        [length](vec2 p, float s) {
                            return 0.08f + 0.26f * std::pow(std::max(0.0f, 1.0f - s * s), 0.8f) +
@@ -232,23 +255,16 @@ KeySet& Build(NailShape shape) {
                        0.035f);
     slot.keys[0] = std::make_shared<engine::Mesh>(MakeMesh(name + "_blob", blob, uv));
     slot.keys[1] = std::make_shared<engine::Mesh>(MakeMesh(name + "_spread", mid, uv));
-    slot.keys[2] = std::make_shared<engine::Mesh>(MakeMesh(name, finished, uv));
+    slot.keys[2] = std::make_shared<engine::Mesh>(MakeMesh(name + "_shaped", shaped, uv));
+    slot.finished = std::make_shared<engine::Mesh>(MakeMesh(name, finished, uv));
 
-    // The filing nail: the finished plate with rough, overgrown edges.
-    auto n = OutwardNormals(o);
-    std::vector<vec2> grown(o.size());
-    for (size_t j = 0; j < o.size(); ++j) {
-        float along = std::clamp((o[j].y - 0.25f) / 0.6f, 0.0f, 1.0f);
-        float rough = 1.0f + 0.35f * std::sin(static_cast<float>(j) * 1.9f) + 0.2f * std::sin(static_cast<float>(j) * 4.3f);
-        grown[j] = o[j] + n[j] * (0.17f * along * rough);
-    }
-    auto rough = Surface(grown, centre, NailTop(length), 0.03f);
-    engine::Mesh filing = MakeMesh(name + "_filing", rough, uv);
+    // The filing nail: the shaped nail, whose blend shapes file the standing powder away.
+    engine::Mesh filing = MakeMesh(name + "_filing", shaped, uv);
     const int positions = FilingPositions(shape);
     std::array<std::vector<vec3>, 3> deltas;
     for (auto& d : deltas) d.assign(filing.vertices.size(), vec3(0.0f));
     for (size_t v = 0; v < filing.vertices.size(); ++v) {
-        vec3 delta = finished[v] - rough[v];
+        vec3 delta = finished[v] - shaped[v];
         if (glm::length(delta) < 1e-7f) continue;
         vec3 p = finished[v];
         float tip = glm::smoothstep(0.55f * length, 0.8f * length, p.z);
@@ -357,7 +373,7 @@ const std::vector<vec2>& Outline(NailShape shape) {
 float Length(NailShape shape) { return MaxZ(Outline(shape)); }
 
 std::array<std::shared_ptr<engine::Mesh>, 3> BlobKeyShapes(NailShape shape) { return Build(shape).keys; }
-std::shared_ptr<engine::Mesh> FinishedNail(NailShape shape) { return Build(shape).keys[2]; }
+std::shared_ptr<engine::Mesh> FinishedNail(NailShape shape) { return Build(shape).finished; }
 std::shared_ptr<engine::Mesh> FilingNail(NailShape shape) { return Build(shape).filing; }
 std::shared_ptr<engine::Mesh> OutlineRibbon(NailShape shape) { return Build(shape).outline; }
 

@@ -2,8 +2,9 @@
 // cuticle end is at the origin, the nail grows along +z and faces +y (HandAssets::PoseOf puts
 // such a mesh on a finger). All shaped nails share one topology (rings around a centre, a
 // rounded rim, an underside), so that the powder blob's three key shapes (blob, spread blob,
-// finished nail) and the filing nail's blend shapes (right side, left side, tip) match vertex
-// for vertex. Also here: the natural nail of a bare finger, the thin outline of a target shape,
+// shaped nail), the filing nail with its blend shapes (right side, left side, tip) and the
+// finished nail match vertex for vertex: the nail the player shapes is the one she files, and
+// the one she files is the one she decorates. Also here: the natural nail of a bare finger, the thin outline of a target shape,
 // and the worn nail covers of the sanding step, each made of small dirt pieces that can fall.
 // Meshes are built once per process and shared; do not change them (copy first).
 #pragma once
@@ -39,15 +40,17 @@ const std::vector<glm::vec2>& Outline(NailShape shape);
 float Length(NailShape shape);
 
 // The powder blob's key shapes, in order: the shapeless blob, the blob spread halfway, the
-// finished nail. Same vertices and triangles; the last is the exact target shape.
+// shaped powder nail (the target shape with a little powder standing out past its outline, as
+// the brush leaves it). Same vertices and triangles.
 std::array<std::shared_ptr<engine::Mesh>, 3> BlobKeyShapes(NailShape shape);
-// The finished nail of a shape (the last key shape).
+// The finished nail of a shape: the exact target shape, as filing leaves it and as it is decorated.
 std::shared_ptr<engine::Mesh> FinishedNail(NailShape shape);
 
-// The nail as it comes to the filing step: its edges still rough and too wide, with the blend
-// shapes "right", "left" and "tip" (indices 0, 1, 2) that file them away. All blend shapes at
-// 100 give the finished nail. A shape with fewer filing positions folds the missing sides into
-// the ones it has, so its last position still ends on the finished nail.
+// The nail as it comes to the filing step: the shaped powder nail (vertex for vertex the blob's
+// last key shape), with the blend shapes "right", "left" and "tip" (indices 0, 1, 2) that file
+// the standing powder away. All blend shapes at 100 give the finished nail. A shape with fewer
+// filing positions folds the missing sides into the ones it has, so its last position still
+// ends on the finished nail.
 std::shared_ptr<engine::Mesh> FilingNail(NailShape shape);
 // How many filing positions (1 to 3: right, then left, then tip) a shape has.
 int FilingPositions(NailShape shape);

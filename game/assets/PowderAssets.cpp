@@ -106,9 +106,31 @@ engine::Mesh JarWall() {
     return PM::Merge({{&outer}, {&inner}});
 }
 
-// The powder's surface inside the jar: a soft mound, with the hollow the finger leaves.
+// Smooth value noise in [0, 1] over the plane (a few octaves of it make the powder's lumps).
+float Lumps(vec2 p) {
+    auto hash = [](int x, int y) {
+        uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    float sum = 0.0f, weight = 0.0f, amplitude = 1.0f;
+    for (int octave = 0; octave < 3; ++octave) {
+        const vec2 q = p * static_cast<float>(1 << octave);
+        const vec2 i = glm::floor(q), f = q - i;
+        const vec2 u = f * f * (3.0f - 2.0f * f);
+        const int x = static_cast<int>(i.x), y = static_cast<int>(i.y);
+        const float a = hash(x, y), b = hash(x + 1, y), c = hash(x, y + 1), d = hash(x + 1, y + 1);
+        sum += amplitude * glm::mix(glm::mix(a, b, u.x), glm::mix(c, d, u.x), u.y);
+        weight += amplitude;
+        amplitude *= 0.5f;
+    }
+    return sum / weight;
+}
+
+// The powder's surface inside the jar: a loose heap, higher in the middle and lumpy all over so
+// that it reads as powder from any side the jar turns, with the hollow the finger leaves.
 engine::Mesh PowderSurface() {
-    engine::Mesh m = PM::Plane({.size = {0.9f, 0.9f}, .subdivisions = {24, 24}});
+    engine::Mesh m = PM::Plane({.size = {0.9f, 0.9f}, .subdivisions = {40, 40}});
     std::vector<vec3> dip(m.vertices.size());
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         vec3& v = m.vertices[i];
@@ -118,9 +140,11 @@ engine::Mesh PowderSurface() {
             v.x = d.x, v.z = d.y;
             r = 1.0f;
         }
-        v.y = 0.05f * (1.0f - r * r);
+        const float heap = 0.1f * std::pow(1.0f - r * r, 1.4f);
+        const float lumps = 0.028f * (Lumps(vec2(v.x, v.z) * 9.0f + vec2(3.7f, 1.3f)) - 0.5f) * (1.0f - r * r * r);
+        v.y = heap + lumps;
         float hollow = std::exp(-std::pow(r / 0.35f, 2.0f));
-        dip[i] = vec3(0.0f, -0.09f * hollow, 0.0f);
+        dip[i] = vec3(0.0f, -0.12f * hollow, 0.0f);
     }
     m.RecalculateNormals();
     m.AddBlendShape("dip", dip);

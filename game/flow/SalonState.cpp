@@ -18,6 +18,7 @@
 #include "game/services/LocalizationLookup.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/stage/CameraRig.h"
+#include "game/stage/StageLayout.h"
 
 namespace {
 void SetActive(engine::GameObject* obj, bool active) {
@@ -65,6 +66,10 @@ void SalonState::OnEnter() {
     ++enterCount;
     Progress& p = Progress::Instance();
     CameraRig::SetDefaultBlendTime(mainCamera, kBlendIn);
+    // Coming from a level the camera is far away on the play stage: the blend would fly it
+    // through the back wall and the shelves. It rises from the customer's chair instead.
+    if (mainCamera && !StageLayout::InsideRoom(mainCamera->transform().position()))
+        CameraRig::StartFrom(mainCamera, StageLayout::kSeatedShotPos, StageLayout::kSeatedShotTarget, StageLayout::kSeatedFieldOfView);
     SetSalonAmbientLight();
     if (mSalonUi) mSalonUi->gameObject().SetActive(true);
     const bool newDay = lastMilestone < p.CurrentMilestone();

@@ -484,6 +484,17 @@ void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const Decora
                                            .designPanel = ui.panel_choices,
                                            .sendAnalyticsEvent = send});
     if (!marble.controller) return;
+    // The hand that dips is the customer's: her skin, and the nail she had filed, in its powder.
+    if (marble.finger)
+        marble.finger->customer = [&handler, skin = setup.handSkin] {
+            MarbleCustomer c;
+            if (skin) c.skin = skin->sharedMaterial();
+            if (auto* nail = handler.nailModel ? handler.nailModel->GetComponent<engine::MeshRenderer>() : nullptr) {
+                c.nailMesh = nail->mesh;
+                c.nailMaterial = nail->sharedMaterial();
+            }
+            return c;
+        };
     engine::GameObject* choices = ui.panel_choices;
     handler.keepAlive.push_back(ui.MarbleRequested.Subscribe([choices, send] { MarblePaintingController::Begin(choices, send); }));
     ui.marbleDesignAvailable = true;

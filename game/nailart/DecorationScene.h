@@ -11,6 +11,7 @@
 namespace engine {
 class GameObject;
 class Material;
+class MeshRenderer;
 class Transform;
 }
 class CameraManager;
@@ -31,6 +32,7 @@ struct DecorationSetup {
     engine::Transform* nailSeat = nullptr;     // the working finger's nail seat, in nail units (none: the stage's nail spot)
     engine::GameObject* naturalNail = nullptr; // the finger's own nail, hidden under the decorated one
     engine::GameObject* allFingers = nullptr;  // the five-finger hand (may be empty)
+    engine::MeshRenderer* handSkin = nullptr;  // the working hand's skin, in the customer's colour (may be empty)
     engine::GameObject* coins = nullptr;       // the header's coin counter
     CameraManager* cameraManager = nullptr;
     PlayPhasesControl* playPhases = nullptr;

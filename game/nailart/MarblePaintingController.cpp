@@ -263,6 +263,9 @@ void MarblePaintableNailView::OnTextureApplyRequested(std::shared_ptr<engine::Te
     auto old = nailRenderer->sharedMaterial(0);
     auto mat = old ? old->Clone() : std::make_shared<engine::Material>("Lit");
     mat->SetColor("_Color", {0.5f, 0.5f, 0.5f, 1.0f});
+    // The baked pattern already holds the nail's base colour where no polish lay: it goes over
+    // plain grey, not over the powder's own colouring as well.
+    mat->SetTexture("_MainTex", nullptr);
     mat->EnableKeyword("_DETAIL_MULX2");
     mat->SetTexture("_DetailAlbedoMap", std::move(texture));
     mat->SetTextureScale("_DetailAlbedoMap", kPatternScale);

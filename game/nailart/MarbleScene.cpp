@@ -4,11 +4,16 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "game/assets/HandAssets.h"
+#include "game/assets/NailAssets.h"
 #include "game/hub/UiKit.h"
 #include "game/phases/GestureHint.h"
 #include "game/nailart/DippingController.h"
@@ -221,6 +226,75 @@ bool MarbleTargets::ButtonPoint(const engine::Button* button, glm::vec2& out) {
     return true;
 }
 
+namespace {
+// The finger that dips, in the marble room's units: the customer's middle finger (as her hand
+// has it), lying nearly flat with its tip a little down, coming in from the near side of the dish
+// and running on past the bottom of the view, its tip over the dent of the water.
+struct DippingHand {
+    engine::GameObject* root = nullptr;
+    engine::MeshRenderer* skin = nullptr;
+    engine::MeshRenderer* nail = nullptr;
+    glm::vec3 dipPosition{0.0f};  // the root's local position with the fingertip in the water
+};
+
+constexpr float kHandUnit = 0.09f;     // marble-room units per centimetre of the finger
+constexpr float kHandPitch = 14.0f;    // degrees the finger points down into the water
+constexpr glm::vec3 kDipSpot{0.0f, -0.012f, 0.083f};  // where the fingertip goes: the dent's middle
+constexpr glm::vec3 kAwaitLift{0.0f, 0.55f, -0.22f};  // from dipped to waiting above the dish
+
+DippingHand BuildDippingHand(engine::Transform* room) {
+    using HandAssets::Finger;
+    using HandAssets::HandPose;
+    DippingHand out;
+    const glm::quat pitch = glm::angleAxis(glm::radians(kHandPitch), glm::vec3(1, 0, 0));
+    // The lowest point of the fingertip, in the finger's space (the hand's).
+    const HandAssets::NailSeat seat = HandAssets::NailSeatOf(HandPose::Relaxed, Finger::Middle);
+    glm::vec3 tip = seat.position;
+    float lowest = 1e9f;
+    for (float f = 0.5f; f <= 2.5f; f += 0.05f)
+        for (float d = -1.6f; d <= 0.0f; d += 0.05f) {
+            const glm::vec3 p = seat.position + seat.forward * (f * seat.halfWidth) + seat.up * d;
+            if (HandAssets::SkinDistance(HandPose::Relaxed, p) > 0.0f) continue;
+            const float y = (pitch * p).y;
+            if (y < lowest) lowest = y, tip = p;
+        }
+    const glm::vec3 dipped = kDipSpot - pitch * (tip * kHandUnit);
+    auto& root = StageKit::Node("MarbleFinger", room, dipped + kAwaitLift);
+    root.transform().SetLocalRotation(pitch);
+    root.transform().SetLocalScale(glm::vec3(kHandUnit));
+    out.root = &root;
+    out.dipPosition = dipped;
+
+    auto& skin = StageKit::Part("Finger", &root.transform(), HandAssets::LoneFingerMesh(Finger::Middle),
+                                HandAssets::SkinMaterial(HandAssets::SkinColors()[1]));
+    out.skin = StageKit::RendererOf(skin);
+    const HandAssets::SeatPose pose = HandAssets::PoseOf(seat);
+    auto& nail = StageKit::Part("Nail", &root.transform(), NailAssets::FinishedNail(NailShape::Oval),
+                                Lit({0.98f, 0.9f, 0.92f, 1.0f}, 0.9f), pose.position);
+    nail.transform().SetLocalRotation(pose.rotation);
+    nail.transform().SetLocalScale(glm::vec3(pose.scale));
+    out.nail = StageKit::RendererOf(nail);
+    root.SetActive(false);
+    return out;
+}
+}  // namespace
+
+void MarbleFingerView::Awake() {
+    mStepStarted = MarblePaintingController::StepStarted.Subscribe([this](MarblePaintingSubState step) {
+        if (step == MarblePaintingSubState::Pouring) Dress();
+    });
+}
+
+void MarbleFingerView::OnDestroy() { mStepStarted.Reset(); }
+
+void MarbleFingerView::Dress() {
+    if (!customer) return;
+    const MarbleCustomer c = customer();
+    if (skin && c.skin) skin->SetSharedMaterial(c.skin);
+    if (nail && c.nailMesh) nail->mesh = c.nailMesh;
+    if (nail && c.nailMaterial) nail->SetSharedMaterial(c.nailMaterial->Clone());
+}
+
 MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     RegisterShaders();
     MarbleScene s;
@@ -278,22 +352,21 @@ MarbleScene BuildMarbleScene(const MarbleSceneOptions& o) {
     PouringToolView* bottleView = nullptr;
     s.pouring->tool = &BuildBottle(&root.transform(), bottleView);
 
-    // The finger with the nail that takes the pattern, waiting above the dish.
-    auto& finger = StageKit::Node("MarbleFinger", &root.transform(), {0.0f, 0.75f, -0.2f}, {-65.0f, 0.0f, 0.0f});
-    auto fingerMesh = StageKit::Shared("Marble/Finger", [] { return engine::ProceduralMesh::Capsule({.radius = 0.085f, .height = 0.6f}); });
-    StageKit::Part("Skin", &finger.transform(), fingerMesh, Lit({0.99f, 0.82f, 0.74f, 1.0f}, 0.35f), {0.0f, 0.3f, 0.0f});
-    auto nailMesh = StageKit::Shared("Marble/Nail", [] {
-        return engine::ProceduralMesh::RoundedBox({.size = {0.13f, 0.02f, 0.16f}, .radius = 0.01f});
-    });
-    auto& nailObj = StageKit::Part("Nail", &finger.transform(), nailMesh, Lit({0.98f, 0.9f, 0.92f, 1.0f}, 0.9f),
-                                   {0.0f, 0.09f, 0.08f}, {-90.0f, 0.0f, 0.0f});
-    s.nail = StageKit::RendererOf(nailObj);
-    nailObj.AddComponent<MarblePaintableNailView>().nailRenderer = s.nail;
+    // The customer's hand, palm down and sloping into the dish from the near side, its middle
+    // fingertip over the dent of the water; the middle nail takes the pattern.
+    DippingHand hand = BuildDippingHand(&root.transform());
+    s.nail = hand.nail;
+    s.fingerSkin = hand.skin;
+    hand.nail->gameObject().AddComponent<MarblePaintableNailView>().nailRenderer = s.nail;
+    // On the room (always awake), not on the hand, which stays hidden until the dip.
+    s.finger = &root.AddComponent<MarbleFingerView>();
+    s.finger->skin = hand.skin;
+    s.finger->nail = hand.nail;
     auto& anim = logic.AddComponent<MarblePaintingAnimationController>();
     anim.haptics = o.haptics;
-    anim.finger = &finger.transform();
-    anim.awaitPosition = finger.transform().localPosition();
-    anim.dipPosition = anim.awaitPosition + glm::vec3(0.0f, -0.62f, 0.24f);
+    anim.finger = &hand.root->transform();
+    anim.awaitPosition = hand.root->transform().localPosition();
+    anim.dipPosition = hand.dipPosition;
 
     // The shot: high above the dish, looking down with the far side at the top of the screen.
     auto& shot = StageKit::Node("MarbleShot", &root.transform(), {0.0f, 2.1f, -0.75f});

@@ -1,21 +1,25 @@
 // Builds the marble design's room: the dish of water with its surface, the needle, the polish
-// bottle, the finger with the nail that takes the pattern, the three sub-step windows with the
+// bottle, the customer's hand whose middle nail dips and takes the pattern, the three sub-step windows with the
 // colour buttons and step buttons, and the controllers, wired together. The lead's gameplay scene
 // calls BuildMarbleScene once; a test or a tool can pass ownCamera to see it on its own.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "game/nailart/MarblePaintingConfig.h"
 
 namespace engine {
 class Button;
 class GameObject;
+class Material;
+class Mesh;
 class MeshRenderer;
 class Transform;
 }  // namespace engine
@@ -52,6 +56,30 @@ public:
     static bool ButtonPoint(const engine::Button* button, glm::vec2& out);
 };
 
+// What the dipping hand wears: the customer's skin and the nail she had decorated (its shape
+// and the powder it was made of). Any part may be empty; that part keeps what it had.
+struct MarbleCustomer {
+    std::shared_ptr<engine::Material> skin;
+    std::shared_ptr<engine::Mesh> nailMesh;
+    std::shared_ptr<engine::Material> nailMaterial;
+};
+
+// Dresses the dipping hand as the customer's each time the design starts (at pouring), so that
+// the hand that dips is hers: her skin, her nail's shape and powder.
+class MarbleFingerView : public engine::Component {
+public:
+    engine::MeshRenderer* skin = nullptr;  // the hand's skin
+    engine::MeshRenderer* nail = nullptr;  // the nail that takes the pattern
+    std::function<MarbleCustomer()> customer;
+
+    void Dress();
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Subscription mStepStarted;
+};
+
 struct MarbleSceneOptions {
     engine::Transform* parent = nullptr;
     glm::vec3 position{0.0f, 0.0f, 40.0f};   // where the dish stands, away from the salon
@@ -74,6 +102,8 @@ struct MarbleScene {
     FluidSimulation* fluid = nullptr;
     MarbleTargets* targets = nullptr;
     engine::MeshRenderer* nail = nullptr;      // the nail that receives the pattern
+    engine::MeshRenderer* fingerSkin = nullptr;  // the skin of the hand that dips
+    MarbleFingerView* finger = nullptr;          // dresses that hand as the customer's
     engine::MeshRenderer* surface = nullptr;   // the water surface
 };
 

@@ -136,6 +136,11 @@ void ManipulateNailBlob::Step(float dt) {
         _animationDelayTimer -= dt;
         if (_animationDelayTimer <= 0.0f && InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = true;
     }
+    // Once the step has snapped the blob to its shape it stays so, even under a finger still down.
+    if (_isComplete) {
+        ReportProgress();
+        return;
+    }
     // 2. Flow-back after a fast stroke, weaker as it runs out.
     if (!_isAutocompleting && _retractionTimer > 0.0f) {
         MovePoints(_lastHitPos, _startFalloff, -_retractionForce * _retractionTimer / _retractionTime, _verticalFlow,
@@ -151,12 +156,7 @@ void ManipulateNailBlob::Step(float dt) {
         MovePoints(glm::vec3(0.0f), _falloffCurve, _strength * _autocompleteSpeed, _verticalStrength, _horizontalStrength,
                    false, true);
     // 4. Progress.
-    const float progress = CalculatePercantage();
-    ProgressChanged().Raise(progress);
-    if (!_finished && progress >= 1.0f) {
-        _finished = true;
-        Finished().Raise(this);
-    }
+    ReportProgress();
     // 5. A light tick at most every 0.1 s while the brush really pushes.
     if (_hapticEnabled && !_isComplete) {
         _hapticFeedbackTimer -= dt;
@@ -164,6 +164,15 @@ void ManipulateNailBlob::Step(float dt) {
             _hapticFeedbackTimer = _hapticFeedbackMinTime;
             if (vibration) vibration->TriggerLightImpact();
         }
+    }
+}
+
+void ManipulateNailBlob::ReportProgress() {
+    const float progress = CalculatePercantage();
+    ProgressChanged().Raise(progress);
+    if (!_finished && progress >= 1.0f) {
+        _finished = true;
+        Finished().Raise(this);
     }
 }
 
@@ -189,7 +198,7 @@ void ManipulateNailBlob::MoveMarkerAndBrush(glm::vec3 hit) {
 }
 
 void ManipulateNailBlob::Manipulate(glm::vec2) {
-    if (!mPrepared || _isAutocompleting || !_toolRaycastPoint) return;
+    if (!mPrepared || _isAutocompleting || _isComplete || !_toolRaycastPoint) return;
     const int nailMask = engine::LayerMask::NameToLayer(kNailLayer) >= 0 ? engine::LayerMask::GetMask({kNailLayer}) : 0;
     const float radius = _radius * (1.0f + CalculatePercantage() * _progressToPowerRatio);
     engine::RaycastHit hit;

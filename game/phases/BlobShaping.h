@@ -131,6 +131,8 @@ public:
 private:
     void Retouch();
     void MoveMarkerAndBrush(glm::vec3 hit);
+    // Raises ProgressChanged, and Finished the first time the progress reaches 1.
+    void ReportProgress();
 
     float _animationDelayTimer = 0.0f;
     float _currentManipulateForce = 0.0f;

@@ -41,8 +41,11 @@ namespace PM = engine::ProceduralMesh;
 // Centimetres of the hand to metres of the play stage: a hand about five times life size, so that the
 // nail being worked on fills about a quarter of the view's width.
 constexpr float kHandScale = 0.048f;
-// The five-finger hand of the finished design, seen whole.
+// The five-finger hand of the finished design, seen whole: its size, the point of the hand (cm)
+// that the celebration shot looks at, and how far it is turned on its forearm (degrees).
 constexpr float kFiveFingerScale = 0.02f;
+constexpr vec3 kFiveFingerCentre{-2.1f, 1.2f, -1.35f};
+constexpr float kFiveFingerRoll = -16.0f;
 
 // The powdering tool's plane: one unit of the brush rig in nail units, the rig's height below the
 // nail, and the brush's bounds in rig units (across the nail, then from the tip end to the cuticle).
@@ -53,6 +56,9 @@ constexpr glm::vec2 kBrushVertical{-9.8f, 1.6f};
 // The tin at rest, in front of the fingertip (nail units).
 constexpr vec3 kTinRest{0.0f, -2.9f, 13.5f};
 constexpr float kTinScale = 4.2f;
+// How far the tin tips towards the finger for the dip, and how far it turns aside (degrees).
+constexpr float kTinTip = 90.0f;
+constexpr float kTinTurn = 30.0f;
 
 GameObject& Node(const std::string& name, Transform* parent, vec3 pos = vec3(0.0f)) {
     GameObject& go = engine::CreateGameObject(name, parent);
@@ -174,14 +180,17 @@ std::shared_ptr<const engine::AnimatorController> PowderingController() {
     idle->LocalPosition("PowderTin", {Keyframe<vec3>{0.0f, kTinRest}});
     idle->SetLength(1.0f);
 
-    // The tin turns its opening to the finger, slides over the fingertip, and comes back.
+    // The tin tips its opening to the finger, slides over the fingertip, and comes back; tipping,
+    // it turns a little aside, so that the camera sees into it at a slant (the rim, the wall
+    // inside and the heap of powder) rather than its opening face-on, a flat disc.
     const vec3 near = kTinRest + vec3(0.0f, 1.2f, -1.8f), over(0.0f, -0.75f, 2.7f);
+    const vec3 tipped(-kTinTip, kTinTurn, 0.0f);
     auto dip = std::make_shared<engine::AnimationClip>("Dip");
     dip->LocalPosition("PowderTin", {Keyframe<vec3>{0.0f, kTinRest, Ease::InOutSine}, Keyframe<vec3>{0.5f, near, Ease::OutCubic},
                                      Keyframe<vec3>{0.95f, over}, Keyframe<vec3>{1.45f, over, Ease::InOutSine},
                                      Keyframe<vec3>{1.95f, near, Ease::InOutSine}, Keyframe<vec3>{2.4f, kTinRest}});
-    dip->LocalEulerAngles("PowderTin", {Keyframe<vec3>{0.0f, vec3(0.0f), Ease::InOutSine}, Keyframe<vec3>{0.5f, vec3(-90, 0, 0)},
-                                        Keyframe<vec3>{1.95f, vec3(-90, 0, 0), Ease::InOutSine}, Keyframe<vec3>{2.4f, vec3(0.0f)}});
+    dip->LocalEulerAngles("PowderTin", {Keyframe<vec3>{0.0f, vec3(0.0f), Ease::InOutSine}, Keyframe<vec3>{0.5f, tipped},
+                                        Keyframe<vec3>{1.95f, tipped, Ease::InOutSine}, Keyframe<vec3>{2.4f, vec3(0.0f)}});
     dip->Float("PowderTin/tinPowder", "dip", {Keyframe<float>{0.0f, 0.0f}, Keyframe<float>{1.0f, 0.0f}, Keyframe<float>{1.45f, 100.0f}},
                [](GameObject& go, float v) {
                    if (auto* r = go.GetComponent<engine::MeshRenderer>()) r->SetBlendShapeWeight(0, v);
@@ -395,10 +404,11 @@ HandRoom BuildHandRoom(engine::Transform& parent, const HandRoomSetup& setup) {
     room.handModel2 = h2.root;
 
     // The five-finger view is seen whole by the wider shots (the celebration's): smaller than the
-    // working hand and raised, fingers up and the back of the hand (the nails) to the camera.
-    const glm::quat raised = glm::angleAxis(glm::radians(-72.0f), vec3(1, 0, 0));
-    const vec3 showAround(0.6f, 1.2f, 2.2f);
-    const vec3 allAt = StageLayout::kCam5_1.target + vec3(0.0f, 0.02f, 0.05f) - raised * (showAround * kFiveFingerScale);
+    // working hand and raised, fingers up and the back of the hand (the nails) to the camera,
+    // turned a little on its forearm so that the thumb shows its nail too.
+    const glm::quat raised = glm::angleAxis(glm::radians(-72.0f), vec3(1, 0, 0)) *
+                             glm::angleAxis(glm::radians(kFiveFingerRoll), vec3(0, 0, 1));
+    const vec3 allAt = StageLayout::kCam5_1.target - raised * (kFiveFingerCentre * kFiveFingerScale);
     HandModel all = BuildHand("handModelAllFingers", &root.transform(), HandPose::Spread, allAt, false, kFiveFingerScale);
     all.root->transform().SetLocalRotation(raised);
     BuildFiveFingers(room, all);

@@ -77,7 +77,8 @@ bool ImagePreview::Capture() {
         return false;
     }
     const std::filesystem::path folder = SnapshotFolder();
-    engine::Bitmap picture = engine::Screenshot::CaptureBitmap();
+    // The finished hand as it is shown, without the screen's buttons over it.
+    engine::Bitmap picture = engine::Screenshot::CaptureSceneBitmap();
     if (picture.empty() || folder.empty()) {
         DebugLogger::Log(kClass, "Capture failed", "reason", picture.empty() ? "nothing drawn" : "no data folder");
         mFailedNow = false;

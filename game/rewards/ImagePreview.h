@@ -1,5 +1,6 @@
-// Snapshots of the finished nails, taken from the celebration screen: Capture() reads the game
-// view as the player sees it on the main thread (one read-back), then encodes and writes the PNG
+// Snapshots of the finished nails, taken from the celebration screen: Capture() draws the scene
+// as the game view shows it, without the screen's buttons and texts over it, on the main thread
+// (one offscreen draw and read-back), then encodes and writes the PNG
 // on a worker thread so the frame does not hitch. Files go into the snapshot folder,
 // "<data folder>/Resources/SnapShot", under names the game makes itself ("snap_<date>_<time>_<n>.png"),
 // written under a temporary name first and renamed when complete, so the collection never reads

@@ -155,7 +155,7 @@ CelebrationUi& BuildCelebration(Transform* root, ImagePreview* preview) {
     const struct { vec2 anchor, pos; float size; vec4 tint; } kSparkles[] = {
         {{0, 1}, {90, -470}, 90, Palette::Butter},   {{1, 1}, {-110, -450}, 120, Palette::PinkLight},
         {{0, 1}, {200, -560}, 60, Palette::White},   {{1, 1}, {-230, -590}, 70, Palette::Butter},
-        {{0, 0}, {120, 820}, 80, Palette::PinkLight}, {{1, 0}, {-120, 860}, 100, Palette::White},
+        {{0, 0}, {110, 640}, 80, Palette::PinkLight}, {{1, 0}, {-110, 680}, 100, Palette::White},
     };
     for (const auto& sp : kSparkles) {
         auto& rt = Element("sparkle", &screen.transform(), sp.anchor, {sp.size, sp.size}, sp.pos);
@@ -187,12 +187,14 @@ CelebrationUi& BuildCelebration(Transform* root, ImagePreview* preview) {
     Go(next).AddComponent<Pulse>();
     Go(next).SetActive(false);
 
-    auto& snap = Element("btn_snapshot", &screen.transform(), {0, 0}, {170, 170}, {60, 560});
+    // The snapshot and light buttons sit in the row of the continue button, at its sides, so the
+    // hand above has the whole width of the screen.
+    auto& snap = Element("btn_snapshot", &screen.transform(), {0, 0}, {170, 170}, {30, 305});
     ui.btn_snapshot = &UiKit::IconButton(snap, RewardSprites::Camera(), Palette::Sky, UiKit::Text("snapshot", "Snap!"));
-    auto& day = Element("day_btn", &screen.transform(), {1, 0}, {170, 170}, {-60, 560});
+    auto& day = Element("day_btn", &screen.transform(), {1, 0}, {170, 170}, {-30, 305});
     ui.day_btn = &UiKit::IconButton(day, RewardSprites::Sun(), Palette::Butter);
     Go(day).SetActive(false);
-    auto& night = Element("night_btn", &screen.transform(), {1, 0}, {170, 170}, {-60, 560});
+    auto& night = Element("night_btn", &screen.transform(), {1, 0}, {170, 170}, {-30, 305});
     ui.night_btn = &UiKit::IconButton(night, RewardSprites::Moon(), Palette::LavenderDark);
     Go(night).SetActive(false);
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "game/assets/HandAssets.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
 #include "game/flow/PlayPhasesControl.h"
@@ -46,9 +47,9 @@ using Palette::Rgb;
 // How far the celebration's hand may be slid from its place (metres on the play stage).
 constexpr float kHandSlideReach = 0.12f;
 
-// Skin tones of the customers, light to deep.
-const std::vector<glm::vec4> kSkinColors{Rgb(255, 224, 206), Rgb(248, 205, 180), Rgb(233, 183, 150),
-                                         Rgb(203, 148, 112), Rgb(160, 108, 78),  Rgb(112, 74, 54)};
+// Well inside the far plane of the main camera (120 m), well outside everything on the stage.
+constexpr float kBackdropRadius = 30.0f;
+
 // Soft backdrops of ordinary levels in turn; the last, a deep rose with gold, is the VIP one.
 const std::vector<glm::vec4> kBackgroundColors{Rgb(255, 214, 229), Rgb(214, 236, 255), Rgb(226, 214, 255),
                                                Rgb(214, 246, 232), Rgb(255, 236, 204), Rgb(120, 52, 110)};
@@ -85,7 +86,8 @@ engine::GameObject* BuildGameplayUi() {
 
 GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     GameplayScene out;
-    out.skinColors = kSkinColors;
+    // The customer's hand wears the skin colour her figure wore in the salon.
+    out.skinColors = HandAssets::SkinColors();
     out.backgroundColors = kBackgroundColors;
 
     auto& root = StageKit::Node("GamePlayScene", nullptr, StageLayout::kPlayStage);
@@ -93,8 +95,15 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     out.gamePlayScene = &root;
     auto backdrop = std::make_shared<engine::Material>("Unlit");
     backdrop->SetColor("_Color", kBackgroundColors.front());
-    auto plane = StageKit::Shared("GameplayBackdrop", [] { return engine::ProceduralMesh::Plane({.size = {400.0f, 400.0f}}); });
-    auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
+    // The backdrop surrounds the play stage on every side, so that no shot (the celebration's
+    // looks almost level) sees past it to the camera's clear colour.
+    auto dome = StageKit::Shared("GameplayBackdrop", [] {
+        engine::Mesh m = engine::ProceduralMesh::Sphere({.radius = kBackdropRadius, .segments = 48, .rings = 24});
+        engine::ProceduralMesh::FlipFaces(m);
+        return m;
+    });
+    auto& bg = StageKit::Part("Background", &root.transform(), dome, backdrop, {0.0f, 0.9f, 0.2f});
+    if (auto* r = StageKit::RendererOf(bg)) r->castShadows = false;
     out.background = StageKit::RendererOf(bg);
     out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
     out.mainHand = out.hand.handModel1;
@@ -107,6 +116,9 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     // The finished five-finger hand is shown alone: the working hand steps out meanwhile.
     if (out.handModelAllFingers && out.handModel1)
         out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.handModel1;
+    // ... and so does the cushion it rests on (the raised hand stands in front of it).
+    if (out.handModelAllFingers && out.hand.cushion)
+        out.handModelAllFingers->AddComponent<HideWhileActive>().target = out.hand.cushion;
 
     out.gameplayUi = BuildGameplayUi();
 
@@ -121,7 +133,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
 
     // Until the shared hand is in the play scene, the steps work on a small stand-in hand.
     if (!out.mainHand) {
-        SandingFinger::StandInHand hand = SandingFinger::BuildStandInHand(&root.transform(), StageLayout::kPlayNail, kSkinColors.front());
+        SandingFinger::StandInHand hand = SandingFinger::BuildStandInHand(&root.transform(), StageLayout::kPlayNail, HandAssets::SkinColors().front());
         out.mainHand = out.handModel1 = hand.root;
     }
     SandingRoom sanding = BuildSandingRoom({.parent = &root.transform(), .gameplayUi = &out.gameplayUi->transform(),
@@ -161,6 +173,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
                          .nailSeat = out.hand.nailHolder,
                          .naturalNail = out.hand.normalNail,
                          .allFingers = out.handModelAllFingers,
+                         .handSkin = out.hand.handRenderer,
                          .coins = setup.coins,
                          .cameraManager = setup.cameraManager,
                          .playPhases = &control,
@@ -190,7 +203,7 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     // in the top right corner, out of the way while a step shows the request its own way.
     RequestCard& request = BuildRequestCard();
     out.gameplayUi->AddComponent<ShowWhileActive>().target = &request.gameObject();
-    request.skinColors = kSkinColors;
+    request.skinColors = HandAssets::SkinColors();
     if (decoration.panelHandler) request.stepBadges.push_back(decoration.panelHandler->customerRequestPanel);
     if (powdering.ui) request.stepBadges.push_back(powdering.ui->customerRequestPanel);
     request.mixingGoal = []() -> std::optional<glm::vec4> {

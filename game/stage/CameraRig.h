@@ -3,6 +3,8 @@
 // switch; the brain lives on the main camera object.
 #pragma once
 
+#include <glm/vec3.hpp>
+
 namespace engine {
 class GameObject;
 }
@@ -13,5 +15,7 @@ namespace CameraRig {
 void SetDefaultBlendTime(engine::GameObject* mainCamera, float seconds);
 // The default blend time of the brain on `mainCamera` (-1 without one).
 float DefaultBlendTime(const engine::GameObject* mainCamera);
+// Puts the main camera at `position`, looking at `target`, at once: the next blend starts there.
+void StartFrom(engine::GameObject* mainCamera, glm::vec3 position, glm::vec3 target, float fieldOfView);
 
 }  // namespace CameraRig

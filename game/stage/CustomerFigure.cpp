@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ProceduralMesh.h"
@@ -389,40 +390,70 @@ float Smooth01(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// A walk along a polyline from `t0` to `t1` (seconds) with eased start and stop.
-struct Walk {
-    std::vector<vec3> points;
-    float t0, t1;
-
-    float Length() const {
-        float len = 0;
-        for (size_t i = 1; i < points.size(); ++i) len += glm::length(points[i] - points[i - 1]);
-        return len;
+// A walk through waypoints from `t0` to `t1` (seconds): the corners rounded off so that the
+// heading turns smoothly, the pace easing in over the first and out over the last 15 % of the
+// time.
+class Walk {
+public:
+    Walk(std::vector<vec3> waypoints, float start, float end) : t0(start), t1(end) {
+        // The rounded path, sampled densely: each inner corner becomes a curve that leaves the
+        // corner's two legs `r` before and after it.
+        path.push_back(waypoints.front());
+        for (size_t i = 1; i + 1 < waypoints.size(); ++i) {
+            const vec3 a = waypoints[i - 1], c = waypoints[i], e = waypoints[i + 1];
+            const float r = std::min({kCornerRadius, 0.45f * glm::length(c - a), 0.45f * glm::length(e - c)});
+            const vec3 from = c + glm::normalize(a - c) * r, to = c + glm::normalize(e - c) * r;
+            for (int k = 0; k <= kCornerSteps; ++k) {
+                const float u = static_cast<float>(k) / kCornerSteps;
+                path.push_back((1 - u) * (1 - u) * from + 2 * u * (1 - u) * c + u * u * to);
+            }
+        }
+        path.push_back(waypoints.back());
+        along.push_back(0.0f);
+        for (size_t i = 1; i < path.size(); ++i) along.push_back(along.back() + glm::length(path[i] - path[i - 1]));
+        // The heading at each point: halfway between the ways in and out of it.
+        auto yawOf = [](vec3 d) { return glm::degrees(std::atan2(d.x, d.z)); };
+        for (size_t i = 0; i < path.size(); ++i) {
+            const float in = yawOf(path[std::max<size_t>(i, 1)] - path[std::max<size_t>(i, 1) - 1]);
+            const float out = yawOf(path[std::min(i + 1, path.size() - 1)] - path[std::min(i + 1, path.size() - 1) - 1]);
+            heading.push_back(HalfwayAngle(in, out));
+        }
     }
+
+    float Length() const { return along.back(); }
     // Position and heading (degrees) at clip time `t`; the stride amount comes back in `walk`.
     vec3 At(float t, float& yaw, float& walk, float& phase) const {
-        float u = glm::clamp((t - t0) / (t1 - t0), 0.0f, 1.0f);
-        // Ease in and out over the first and last 15 % of the way.
-        float s = u < 0.15f ? (u * u / 0.3f) : (u > 0.85f ? 1.0f - (1.0f - u) * (1.0f - u) / 0.3f : (u - 0.075f));
-        s = glm::clamp(s / 0.925f, 0.0f, 1.0f);
-        float target = s * Length();
-        vec3 pos = points.back();
-        vec3 dir = points.back() - points[points.size() - 2];
-        for (size_t i = 1; i < points.size(); ++i) {
-            float seg = glm::length(points[i] - points[i - 1]);
-            if (target <= seg || i + 1 == points.size()) {
-                float k = seg > 1e-5f ? glm::clamp(target / seg, 0.0f, 1.0f) : 1.0f;
-                pos = glm::mix(points[i - 1], points[i], k);
-                dir = points[i] - points[i - 1];
-                break;
-            }
-            target -= seg;
-        }
-        yaw = glm::degrees(std::atan2(dir.x, dir.z));
+        const float u = glm::clamp((t - t0) / (t1 - t0), 0.0f, 1.0f);
+        // Constant acceleration over the first 15 %, even pace, constant braking over the last 15 %.
+        constexpr float a = 0.15f;
+        float s = u < a ? u * u / (2.0f * a) : (u > 1.0f - a ? (1.0f - a) - (1.0f - u) * (1.0f - u) / (2.0f * a) : u - 0.5f * a);
+        s = glm::clamp(s / (1.0f - a), 0.0f, 1.0f);
+        const float target = s * Length();
+        size_t i = 1;
+        while (i + 1 < path.size() && along[i] < target) ++i;
+        const float seg = along[i] - along[i - 1];
+        const float k = seg > 1e-6f ? glm::clamp((target - along[i - 1]) / seg, 0.0f, 1.0f) : 1.0f;
+        yaw = HalfwayAngle(heading[i - 1], heading[i], k);
         walk = (t >= t0 && t <= t1) ? glm::clamp(std::min(u, 1.0f - u) * 8.0f, 0.0f, 1.0f) : 0.0f;
-        phase = (s * Length()) / 0.62f * kPi;  // one step every 0.62 m of stride pair
-        return pos;
+        phase = target / 0.62f * kPi;  // one step every 0.62 m of stride pair
+        return glm::mix(path[i - 1], path[i], k);
     }
+
+    // The whole rounded path (for checks).
+    const std::vector<vec3>& Points() const { return path; }
+
+private:
+    // The angle a share `t` of the short way from `a` to `b` (degrees).
+    static float HalfwayAngle(float a, float b, float t = 0.5f) {
+        const float d = std::fmod(b - a + 540.0f, 360.0f) - 180.0f;
+        return a + d * t;
+    }
+    static constexpr float kCornerRadius = 0.4f;
+    static constexpr int kCornerSteps = 12;
+    float t0, t1;
+    std::vector<vec3> path;
+    std::vector<float> along;
+    std::vector<float> heading;
 };
 
 float LerpAngle(float a, float b, float t) {
@@ -430,16 +461,19 @@ float LerpAngle(float a, float b, float t) {
     return a + d * t;
 }
 
-// Places in the spawner's space: in from the door down the left of the chair, out towards the
-// front left, past the hub camera.
+// Places in the spawner's space. A customer comes in at the door (back left), past the left of
+// the big plant's corner and behind the left end of the nail table to the chair; she leaves the
+// other way, behind the table's right end and out at the front right, past the hub camera. The
+// two ways never meet, so a customer leaving never walks through the next one coming in.
 vec3 Local(vec3 world) { return world - StageLayout::kEntrance; }
 const vec3 kDoor = Local({StageLayout::kEntrance.x, 0.0f, StageLayout::kEntrance.z});
-const vec3 kInside = Local({-0.95f, 0.0f, 1.75f});
-const vec3 kAside = Local({-0.38f, 0.0f, 0.9f});
+const vec3 kInside = Local({-1.8f, 0.0f, 1.7f});
+const vec3 kAside = Local({-0.75f, 0.0f, 1.02f});
 const vec3 kBeforeChair = Local({StageLayout::kChairSeat.x, 0.0f, StageLayout::kChairSeat.z - 0.15f});
 const vec3 kSeated = Local({StageLayout::kChairSeat.x, 0.0f, StageLayout::kChairSeat.z - 0.02f});
-const vec3 kExit1 = Local({-0.95f, 0.0f, -0.3f});
-const vec3 kExit2 = Local({-1.7f, 0.0f, -3.7f});
+const vec3 kExit1 = Local({1.15f, 0.0f, 0.88f});
+const vec3 kExit2 = Local({1.3f, 0.0f, -0.6f});
+const vec3 kExit3 = Local({1.6f, 0.0f, -2.4f});
 
 void Sample(GameObject& target, const Pose& pose) {
     if (auto* rig = target.GetComponent<CustomerRig>()) rig->Apply(pose);
@@ -459,19 +493,23 @@ Pose SeatedPose(float t) {
 
 float Blink(float t, float at) { return glm::clamp(1.0f - std::abs(t - at) / 0.08f, 0.0f, 1.0f); }
 
+// Walking in from the door to the front of the chair, at clip time `t`.
+Pose WalkInPose(float t) {
+    static const Walk walk({kDoor, kInside, kAside, kBeforeChair}, 0.0f, 3.1f);
+    Pose p;
+    float yaw = 0;
+    p.position = walk.At(t, yaw, p.walk, p.walkPhase);
+    // She turns to face the room as she slows down in front of the chair.
+    p.yaw = LerpAngle(yaw, 180.0f, Smooth01((t - 2.6f) / 0.95f));
+    p.breath = std::sin(t * 2.0f);
+    p.blink = Blink(t, 1.4f);
+    p.headYaw = t > 2.4f && t < 3.3f ? std::sin((t - 2.4f) * 3.5f) * 10.0f : 0.0f;
+    return p;
+}
+
 std::shared_ptr<engine::AnimationClip> WalkInClip() {
     auto clip = std::make_shared<engine::AnimationClip>("WalkIn");
-    Walk walk{{kDoor, kInside, kAside, kBeforeChair}, 0.0f, 3.1f};
-    clip->Sampler("", [walk](GameObject& target, float t) {
-        Pose p;
-        float yaw = 0;
-        p.position = walk.At(t, yaw, p.walk, p.walkPhase);
-        p.yaw = t < 3.1f ? yaw : LerpAngle(yaw, 180.0f, Smooth01((t - 3.1f) / 0.45f));
-        p.breath = std::sin(t * 2.0f);
-        p.blink = Blink(t, 1.4f);
-        p.headYaw = t > 2.4f && t < 3.3f ? std::sin((t - 2.4f) * 3.5f) * 10.0f : 0.0f;
-        Sample(target, p);
-    });
+    clip->Sampler("", [](GameObject& target, float t) { Sample(target, WalkInPose(t)); });
     clip->SetLength(CustomerFigure::kWalkInSeconds);
     clip->AddEvent(CustomerFigure::kWalkInSeconds, "CharacterMovedIn");
     return clip;
@@ -481,11 +519,14 @@ std::shared_ptr<engine::AnimationClip> SitDownClip() {
     auto clip = std::make_shared<engine::AnimationClip>("SitDown");
     clip->Sampler("", [](GameObject& target, float t) {
         float k = Smooth01(t / CustomerFigure::kSitDownSeconds);
-        Pose p = SeatedPose(t);
+        // The seated idle movement fades in as she sits and goes on seamlessly in the seated loop.
+        Pose p = SeatedPose(t - CustomerFigure::kSitDownSeconds);
         p.position = glm::mix(kBeforeChair, kSeated, k);
         p.sit = k;
         p.armsForward = Smooth01((t - 0.3f) / 0.7f);
         p.headTilt *= k;
+        p.headYaw *= k;
+        p.breath = glm::mix(std::sin(CustomerFigure::kWalkInSeconds * 2.0f), p.breath, k);
         Sample(target, p);
     });
     clip->SetLength(CustomerFigure::kSitDownSeconds);
@@ -520,14 +561,14 @@ Pose Leaving(const Walk& walk, float t, float start) {
     Pose p;
     float yaw = 0;
     p.position = walk.At(t, yaw, p.walk, p.walkPhase);
-    p.yaw = LerpAngle(180.0f, yaw, Smooth01((t - start) / 0.4f));
+    p.yaw = LerpAngle(180.0f, yaw, Smooth01((t - start) / 0.6f));
     p.breath = std::sin(t * 2.0f);
     return p;
 }
 
 std::shared_ptr<engine::AnimationClip> WalkOutClip() {
     auto clip = std::make_shared<engine::AnimationClip>("WalkOut");
-    Walk walk{{kBeforeChair, kExit1, kExit2}, 1.5f, CustomerFigure::kWalkOutSeconds};
+    Walk walk({kBeforeChair, kExit1, kExit2, kExit3}, 1.5f, CustomerFigure::kWalkOutSeconds);
     clip->Sampler("", [walk](GameObject& target, float t) {
         Pose p;
         if (t < 0.8f) {
@@ -552,7 +593,7 @@ std::shared_ptr<engine::AnimationClip> WalkOutClip() {
 
 std::shared_ptr<engine::AnimationClip> SkipWalkOutClip() {
     auto clip = std::make_shared<engine::AnimationClip>("SkipWalkOut");
-    Walk walk{{kBeforeChair, kExit1, kExit2}, 1.4f, CustomerFigure::kSkipWalkOutSeconds};
+    Walk walk({kBeforeChair, kExit1, kExit2, kExit3}, 1.4f, CustomerFigure::kSkipWalkOutSeconds);
     clip->Sampler("", [walk](GameObject& target, float t) {
         Pose p;
         if (t < 0.8f) {
@@ -593,7 +634,8 @@ GameObject& BuildFigure(Transform* parent, bool vip) {
         rig.hip[i] = body.hip[i];
         rig.knee[i] = body.knee[i];
     }
-    rig.Apply(Pose{.yaw = 180.0f});
+    // She is made standing in the door, as her walk in begins.
+    rig.Apply(WalkInPose(0.0f));
 
     auto& animator = root.AddComponent<engine::Animator>(CustomerFigure::Controller());
     animator.keepStateOnDisable = true;
@@ -662,7 +704,24 @@ void CustomerRig::Apply(const Pose& p) {
         hips->SetLocalEulerAngles({-p.sit * 4.0f, std::sin(p.walkPhase) * 5.0f * p.walk, 0.0f});
     }
     if (spine) spine->SetLocalEulerAngles({p.breath * 1.2f + p.walk * 3.0f + p.sit * 6.0f, -std::sin(p.walkPhase) * 7.0f * p.walk, 0.0f});
-    if (head) head->SetLocalEulerAngles({-p.sit * 4.0f, p.headYaw, p.headTilt});
+    // The head turns towards the pose's at a bounded rate (per frame, however many clips sample it).
+    const glm::vec2 headTarget(p.headYaw, p.headTilt);
+    const uint64_t frame = engine::Time::FrameCount();
+    if (!mHeadKnown) {
+        mHeadKnown = true;
+        mHeadFrame = frame;
+        mHeadAtFrameStart = mHead = headTarget;
+    } else {
+        if (frame != mHeadFrame) {
+            mHeadFrame = frame;
+            mHeadAtFrameStart = mHead;
+        }
+        const glm::vec2 to = headTarget - mHeadAtFrameStart;
+        const float most = kHeadTurnRate * engine::Time::DeltaTime();
+        const float length = glm::length(to);
+        mHead = length > most && length > 0.0f ? mHeadAtFrameStart + to * (most / length) : headTarget;
+    }
+    if (head) head->SetLocalEulerAngles({-p.sit * 4.0f, mHead.x, mHead.y});
     if (eyes) eyes->SetLocalScale({1.0f, 1.0f - 0.9f * p.blink, 1.0f});
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;

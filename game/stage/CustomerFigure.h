@@ -5,6 +5,7 @@
 // The clips raise "CharacterMovedIn", "CharacterSitting", "HappyConfetti" and "CharacterMovedOut".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -63,6 +64,16 @@ public:
     engine::Transform* knee[2] = {nullptr, nullptr};
     float hipsHeight = 0.70f;
 
-    // Writes the pose into the joints and the figure's own transform.
+    // Writes the pose into the joints and the figure's own transform. The head follows the pose
+    // at most kHeadTurnRate fast, so that a change of clip (the seated idle to standing up) turns
+    // it rather than snapping it round.
     void Apply(const Pose& pose);
+
+    static constexpr float kHeadTurnRate = 150.0f;  // degrees per second
+
+private:
+    bool mHeadKnown = false;
+    uint64_t mHeadFrame = 0;
+    glm::vec2 mHeadAtFrameStart{0.0f};  // yaw, tilt as shown at the start of this frame
+    glm::vec2 mHead{0.0f};              // yaw, tilt as shown now
 };

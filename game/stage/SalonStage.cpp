@@ -318,7 +318,7 @@ void BuildInterior(Transform* root, SalonStage& out) {
     }
     // Level 3: a tall flowering plant by the window.
     {
-        auto& d = Decoration(root, "InteriorC", {-1.15f, 0, 2.0f});
+        auto& d = Decoration(root, "InteriorC", kBigPlant);
         Plant(&d.transform(), "big_plant", {0, 0, 0}, 1.15f);
         auto flower = SalonAssets::Lit(Palette::Rgb(255, 150, 190), 0.3f);
         for (vec3 at : {vec3(-0.1f, 0.95f, -0.08f), vec3(0.12f, 0.85f, -0.1f), vec3(0.02f, 1.02f, 0.05f)})
@@ -402,8 +402,8 @@ void BuildCameras(SalonStage& out) {
 
     // The hub's shots: standing and seated customer, in one group the hub shows and hides.
     auto& hub = engine::CreateGameObject("HubCameras");
-    cm->character_cam1 = &Shot("character_cam1", &hub.transform(), kStandingShotPos, kStandingShotTarget, 50.0f, true);
-    cm->character_cam2 = &Shot("character_cam2", &hub.transform(), kSeatedShotPos, kSeatedShotTarget, 48.0f, false);
+    cm->character_cam1 = &Shot("character_cam1", &hub.transform(), kStandingShotPos, kStandingShotTarget, kStandingFieldOfView, true);
+    cm->character_cam2 = &Shot("character_cam2", &hub.transform(), kSeatedShotPos, kSeatedShotTarget, kSeatedFieldOfView, false);
     cm->mainCamera = &main;
     hub.SetActive(false);
     out.hubCamera = &hub;

@@ -1,6 +1,7 @@
 // Camera rig: which virtual camera is live, blends over the default blend time, cuts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/camera/CameraRig.h"
@@ -185,4 +186,24 @@ TEST(CameraRigRuntime, ALaterFrameBeatsPriorityAndTheBrainRunsAfterLateUpdate) {
     for (int i = 0; i < 5; ++i) rt.Step();
     EXPECT_NEAR(main.transform().position().z, 10.0f, 1e-4f);
     EXPECT_FALSE(brain.IsBlending());
+}
+
+TEST_F(CameraRigTest, ABlendStartsFromWhereTheCameraWasPutWhateverShotWasLiveBefore) {
+    brain.SetDefaultBlend(1.0f);
+    VirtualCamera& far = Shot("far", {100, 0, 0});
+    Frame();
+    EXPECT_NEAR(Pos().x, 100.0f, 1e-4f);
+    // Put the camera near the next shot, then switch to it: the blend runs from there, not from afar.
+    brain.StartFrom({10, 0, 0}, glm::quat(1, 0, 0, 0), 50.0f);
+    EXPECT_NEAR(Pos().x, 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 50.0f);
+    far.gameObject().SetActive(false);
+    Shot("near", {12, 0, 0});
+    float furthest = 0.0f;
+    for (int i = 0; i < 12; ++i) {
+        Frame(0.1f);
+        furthest = std::max(furthest, Pos().x);
+    }
+    EXPECT_LE(furthest, 12.0f + 1e-4f);
+    EXPECT_NEAR(Pos().x, 12.0f, 1e-4f);
 }

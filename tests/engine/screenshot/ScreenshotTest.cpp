@@ -1,5 +1,6 @@
 // Screenshots of the game view: written as PNG where asked, scaled for thumbnails, and a clear
 // failure when nothing is drawn.
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -61,6 +62,37 @@ TEST_F(ScreenshotTest, CaptureBitmapIsOpaqueEvenOverATransparentClear) {
     Bitmap img = Screenshot::CaptureBitmap();
     ASSERT_FALSE(img.empty());
     EXPECT_EQ(img.Pixel(5, 5), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(ScreenshotTest, TheScenePictureLeavesOutWhatIsDrawnOverTheScene) {
+    // Something drawn into the game view after the 3D renderer, as the interface is.
+    struct Overlay : System {
+        void OnRender() override {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 30, 30);
+            glClearColor(1, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    } overlay;
+    rt->AddSystem(&overlay, 200);
+    MakeCamera({0, 0, -5}, {1, 1, 1, 1});
+    MakeObject("Left", PM::Quad({.size = {4, 10}}), Unlit({0, 1, 0, 1}), {-2, 0, 0});
+    rt->Step();
+    const Bitmap seen = Screenshot::CaptureBitmap();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.Pixel(5, 5), glm::u8vec4(255, 0, 0, 255));
+
+    const Bitmap scene = Screenshot::CaptureSceneBitmap();
+    ASSERT_EQ(scene.width, seen.width);
+    ASSERT_EQ(scene.height, seen.height);
+    EXPECT_EQ(scene.Pixel(5, 5), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(scene.Pixel(80, 80), glm::u8vec4(255, 255, 255, 255));
+    // Away from the overlay both pictures agree.
+    EXPECT_EQ(scene.Pixel(10, 120), seen.Pixel(10, 120));
+    rt->RemoveSystem(&overlay);
+    // The next frame still draws into the game view.
+    EXPECT_EQ(Frame().Pixel(80, 80), glm::u8vec4(255, 255, 255, 255));
 }
 
 TEST_F(ScreenshotTest, UnwritablePlaceFailsCleanly) {

@@ -2,6 +2,8 @@
 // the nail growing towards the fingertip, in both poses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/Mesh.h"
 #include "game/assets/HandAssets.h"
 
@@ -52,6 +54,42 @@ TEST(HandAssetsTest, TheHandMeshIsSmoothAndSharedPerPose) {
                           HandAssets::SkinDistance(HandPose::Relaxed, p + glm::vec3(0, 0, e)) -
                               HandAssets::SkinDistance(HandPose::Relaxed, p - glm::vec3(0, 0, e)));
         EXPECT_GT(glm::dot(glm::normalize(g), a->normals[static_cast<size_t>(i)]), 0.95f);
+    }
+}
+
+TEST(HandAssetsTest, NoShadingSeamWhereTheFingersMeetThePalm) {
+    // Where two pieces of the hand are cut against each other instead of blended, the shading
+    // jumps across a crease: the normals of neighbouring vertices there turn by more than a
+    // right angle. Over the back of the hand, from the palm to the middle of the fingers.
+    for (HandPose pose : {HandPose::Relaxed, HandPose::Spread}) {
+        SCOPED_TRACE(testing::Message() << "pose " << static_cast<int>(pose));
+        const auto mesh = HandAssets::HandMesh(pose);
+        const auto& tris = mesh->GetTriangles(0);
+        float worst = 0.0f;
+        for (size_t i = 0; i + 2 < tris.size(); i += 3)
+            for (int e = 0; e < 3; ++e) {
+                const uint32_t a = tris[i + static_cast<size_t>(e)], b = tris[i + static_cast<size_t>((e + 1) % 3)];
+                const glm::vec3 p = mesh->vertices[a];
+                if (p.y < 0.3f || p.z < -3.0f || p.z > 3.0f) continue;
+                const float c = std::clamp(glm::dot(mesh->normals[a], mesh->normals[b]), -1.0f, 1.0f);
+                worst = std::max(worst, glm::degrees(std::acos(c)));
+            }
+        EXPECT_LT(worst, 90.0f);
+    }
+}
+
+TEST(HandAssetsTest, EveryFingerOfTheMeshReachesItsFingertip) {
+    for (HandPose pose : {HandPose::Relaxed, HandPose::Spread}) {
+        const auto mesh = HandAssets::HandMesh(pose);
+        for (int f = 0; f < HandAssets::kFingerCount; ++f) {
+            SCOPED_TRACE(testing::Message() << "pose " << static_cast<int>(pose) << " finger " << f);
+            // The nail's free edge lies over the fingertip: the skin must go on under it.
+            const auto seat = HandAssets::NailSeatOf(pose, static_cast<Finger>(f));
+            const glm::vec3 tip = seat.position + seat.forward * (1.6f * seat.halfWidth);
+            float nearest = 1e9f;
+            for (const glm::vec3& v : mesh->vertices) nearest = std::min(nearest, glm::length(v - tip));
+            EXPECT_LT(nearest, 0.45f) << "the finger's mesh stops short of its tip";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // pieces a tool can knock off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/Core.h"
@@ -33,7 +34,49 @@ TEST(NailAssetsTest, KeyShapesAndTheFilingNailShareVerticesAndTriangles) {
         auto thickness = [](const engine::Mesh& m) { return m.vertices.front().y - m.vertices.back().y; };
         EXPECT_GT(thickness(*keys[0]), 2.5f * thickness(*keys[2]));
         EXPECT_LT(keys[0]->bounds.size().z, keys[2]->bounds.size().z);
-        EXPECT_NEAR(keys[2]->bounds.max().z, NailAssets::Length(shape), 0.05f);
+        auto finished = NailAssets::FinishedNail(shape);
+        EXPECT_EQ(finished->vertexCount(), NailAssets::kShapedVertexCount);
+        EXPECT_EQ(finished->GetTriangles(0), keys[2]->GetTriangles(0));
+        EXPECT_NEAR(finished->bounds.max().z, NailAssets::Length(shape), 0.05f);
+    }
+}
+
+// The nail on the file is the nail the brush left: the blob's last key shape vertex for vertex,
+// standing out past the finished outline by a little powder that follows the outline smoothly
+// (no teeth) and that the file takes away.
+TEST(NailAssetsTest, TheFilingNailIsTheShapedBlobWithASmoothEdgeOfPowderToFile) {
+    constexpr int kRim = 1 + (NailAssets::kRings - 1) * NailAssets::kAround;  // the top ring at the footprint
+    for (NailShape shape : AllShapes()) {
+        SCOPED_TRACE(EnumName(shape));
+        const auto shaped = NailAssets::BlobKeyShapes(shape)[2];
+        const auto filing = NailAssets::FilingNail(shape);
+        const auto finished = NailAssets::FinishedNail(shape);
+        std::vector<glm::vec3> v, n;
+        filing->ApplyBlendShapes({0, 0, 0}, v, n);
+        float apart = 0.0f;
+        for (size_t i = 0; i < v.size(); ++i) apart = std::max(apart, glm::length(v[i] - shaped->vertices[i]));
+        EXPECT_LT(apart, 1e-5f) << "the filing nail is not the nail just shaped";
+
+        // How far the unfiled edge stands out past the finished one, point by point round the outline.
+        const auto& outline = NailAssets::Outline(shape);
+        const float length = NailAssets::Length(shape);
+        std::vector<float> out(outline.size());
+        for (size_t j = 0; j < outline.size(); ++j) {
+            const glm::vec3 a = finished->vertices[kRim + j], b = v[kRim + j];
+            const glm::vec2 t = outline[(j + 1) % outline.size()] - outline[(j + outline.size() - 1) % outline.size()];
+            const glm::vec2 normal = glm::normalize(glm::vec2(t.y, -t.x));
+            out[j] = glm::dot(glm::vec2(b.x - a.x, b.z - a.z), normal);
+        }
+        float most = 0.0f, step = 0.0f;
+        for (size_t j = 0; j < out.size(); ++j) {
+            EXPECT_GT(out[j], -1e-4f) << "point " << j << " lies inside the finished outline";
+            EXPECT_LT(out[j], 0.25f) << "point " << j << " stands far out of the shape";
+            if (outline[j].y < 0.05f * length) EXPECT_NEAR(out[j], 0.0f, 1e-3f) << "the cuticle end is not filed";
+            most = std::max(most, out[j]);
+            step = std::max(step, std::abs(out[(j + 1) % out.size()] - out[j]));
+        }
+        EXPECT_GT(most, 0.08f) << "nothing to file";
+        EXPECT_LT(step, 0.035f) << "the edge is toothed";
     }
 }
 
@@ -50,13 +93,18 @@ TEST(NailAssetsTest, FilingEveryPositionOfAShapeEndsOnTheFinishedNail) {
         EXPECT_EQ(filing->GetBlendShapeIndex("tip"), 2);
         std::vector<float> weights(3, 0.0f);
         std::vector<glm::vec3> v, n;
-        float lastError = 1e9f;
+        // What is left to file (summed over the vertices) shrinks with every position, to nothing.
+        float lastLeft = 1e9f, lastError = 0.0f;
         for (int p = 0; p < positions; ++p) {
             weights[static_cast<size_t>(p)] = 100.0f;
             filing->ApplyBlendShapes(weights, v, n);
-            float error = 0.0f;
-            for (size_t i = 0; i < v.size(); ++i) error = std::max(error, glm::length(v[i] - finished->vertices[i]));
-            EXPECT_LT(error, lastError) << "position " << p << " files something away";
+            float left = 0.0f, error = 0.0f;
+            for (size_t i = 0; i < v.size(); ++i) {
+                left += glm::length(v[i] - finished->vertices[i]);
+                error = std::max(error, glm::length(v[i] - finished->vertices[i]));
+            }
+            EXPECT_LT(left, lastLeft * 0.9f) << "position " << p << " files something away";
+            lastLeft = left;
             lastError = error;
         }
         EXPECT_LT(lastError, 1e-4f);

@@ -272,6 +272,23 @@ TEST_F(BlobShapingTest, CompleteNailTakesTheExactTargetShape) {
     EXPECT_TRUE(blob->isComplete());
 }
 
+TEST_F(BlobShapingTest, ACompletedNailKeepsItsShapeUnderAFingerStillDown) {
+    // The step completes the nail at its completion amount, short of a full blob progress,
+    // while the player may still hold the brush down; the nail must not flow back from the shape.
+    input->IS_READY_TO_MOVE = true;
+    blob->_perlinPowerPerDistance = BlobCurve::Constant(1.0f);
+    blob->_progressWaveCurve = BlobCurve::Constant(1.0f);
+    for (int i = 0; i < 200 && blob->CalculatePercantage() < 0.92f; ++i)
+        blob->MovePoints(glm::vec3(0.0f), blob->_falloffCurve, 2.0f, 1.0f, 1.0f, false, true);
+    ASSERT_LT(blob->CalculatePercantage(), 1.0f);
+    blob->OnDragStarted();
+    blob->CompleteNail();
+    const auto keys = NailAssets::BlobKeyShapes(NailShape::Coffin);
+    BrushAt({0.0f, 1.0f});
+    for (int i = 0; i < 60; ++i) HeldFrame();
+    EXPECT_EQ(blob->mesh()->vertices, keys[2]->vertices);
+}
+
 TEST(BlobCurveTest, PassesThroughItsKeysAndHoldsOutside) {
     BlobCurve c{{{0.0f, 0.0f}, {0.5f, 0.8f}, {1.0f, 1.0f}}};
     EXPECT_FLOAT_EQ(c.Evaluate(0.0f), 0.0f);

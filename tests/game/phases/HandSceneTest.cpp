@@ -3,10 +3,12 @@
 // small views of the powdering step (outline pulse, shot tilt, day and night).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -19,6 +21,7 @@
 #include "game/phases/MoveTool.h"
 #include "game/phases/PowderingState.h"
 #include "game/scene/GameplayScene.h"
+#include "game/stage/StageLayout.h"
 #include "support/CoreTestRuntime.h"
 #include "support/game/GameHarness.h"
 #include "support/ShotsDir.h"
@@ -71,6 +74,35 @@ TEST(HandSceneTest, TheRoomHasTheModelsAndSeatsTheFlowUses) {
     EXPECT_TRUE(engine::Resources::Registry().HasPrefab("Prefab/PowderTins/Pink_Ombre"));
     EXPECT_TRUE(engine::Resources::Registry().HasPrefab("Prefab/NailShapesPrefabs/Powder/Stiletto_Square"));
     EXPECT_TRUE(engine::Resources::Registry().HasPrefab("Prefab/NailShapesPrefabs/Outline/Mountain_Peak"));
+}
+
+// The tin tips to the finger for the dip: the main play shot sees into it at a slant, with its
+// rim and wall and the heap of powder, never its opening face-on like a flat disc, and never
+// its bottom.
+TEST(HandSceneTest, TheTippedTinIsSeenAtASlantAndNeverFromBelow) {
+    auto rt = coretest::MakeRuntime();
+    engine::GameObject& stage = engine::CreateGameObject("GamePlayScene");
+    HandRoom room = BuildHandRoom(stage.transform());
+    room.powderingStep->SetActive(true);
+    coretest::StepSeconds(*rt, 1.5);  // the intro
+    room.powderingAnimator->SetBool("powderIn", true);
+    const glm::vec3 camera = StageLayout::kCam1.position;
+    float slant = 180.0f, fromBelow = -1.0f;
+    int tipped = 0;
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        rt->Step();
+        engine::Transform& tin = room.tin->transform();
+        const glm::vec3 up = tin.rotation() * glm::vec3(0, 1, 0);
+        const glm::vec3 opening = tin.TransformPoint(glm::vec3(0.0f, 0.6f, 0.0f));
+        const glm::vec3 toCamera = glm::normalize(camera - opening);
+        fromBelow = std::max(fromBelow, glm::dot(-up, glm::normalize(camera - tin.position())));
+        if (up.y > 0.5f) continue;  // not tipped far yet
+        ++tipped;
+        slant = std::min(slant, glm::degrees(std::acos(std::clamp(glm::dot(up, toCamera), -1.0f, 1.0f))));
+    }
+    ASSERT_GT(tipped, 30) << "the tin should tip for the dip";
+    EXPECT_GT(slant, 25.0f) << "the shot sees the tin's opening face-on";
+    EXPECT_LT(fromBelow, 0.0f) << "the shot sees the tin's bottom";
 }
 
 TEST(HandSceneTest, TheOutlinePulsesWithTheSineOfTwiceTheTime) {

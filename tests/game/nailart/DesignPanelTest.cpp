@@ -186,7 +186,8 @@ AnalyticsParams OfferParams(const char* type, const char* name, const char* loca
 AnalyticsParams WatchedParams(const char* type, const char* name, const char* location) {
     return {{"lastMissionID", 5}, {"awardType", type}, {"awardName", name}, {"location", location}, {"amount", 1}};
 }
-bool Mark(engine::GameObject* card, int child) { return card->transform().GetChild(child)->gameObject().activeSelf(); }
+// The card's price corner: 0 the price badge, 1 the video's ring, 2 the VIP crown, 3 the ticket's ring.
+bool Mark(engine::GameObject* slot, int child) { return slot->transform().GetChild(child)->gameObject().activeSelf(); }
 }  // namespace
 
 // Each paid design's card: free on a VIP level, a ticket mark while its counter is above 0, and
@@ -217,12 +218,14 @@ TEST(DesignPanel, EachPaidDesignsCardShowsItsTicketItsVideoOrNothingToPay) {
             SCOPED_TRACE(design.card);
             engine::GameObject* card = d.game.Find(CardPath(design));
             ASSERT_NE(card, nullptr);
+            engine::GameObject* slot = d.game.Find(CardPath(design) + "/slot");
+            ASSERT_NE(slot, nullptr);
             const std::string look = c.look;
             const bool freePainting = std::string(design.card) == "freePaintingSlot";
-            EXPECT_EQ(Mark(card, 1), look == "video") << "video mark";
-            EXPECT_EQ(Mark(card, 3), look == "ticket") << "ticket mark";
+            EXPECT_EQ(Mark(slot, 1), look == "video") << "video mark";
+            EXPECT_EQ(Mark(slot, 3), look == "ticket") << "ticket mark";
             if (freePainting) {
-                EXPECT_EQ(Mark(card, 2), look == "free") << "VIP mark";
+                EXPECT_EQ(Mark(slot, 2), look == "free") << "VIP mark";
             }
             EXPECT_EQ(card->GetComponent<engine::Button>()->interactable, c.pressable);
             const auto offers = Events("rvImpression", design.location);

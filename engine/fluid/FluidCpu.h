@@ -46,9 +46,10 @@ public:
     void StoreSurface(FluidBuffer src, FluidSurface& surface) override;
 
     // One channel of a float buffer (row-major, bottom row first), empty when not made; for tests.
-    const std::vector<float>& Plane(FluidBuffer b, int channel) const;
+    // Waiting sweeps are run first.
+    const std::vector<float>& Plane(FluidBuffer b, int channel);
     // The RGBA8 pixels of a colour buffer, empty when not made.
-    const std::vector<uint8_t>& Colors(FluidBuffer b) const;
+    const std::vector<uint8_t>& Colors(FluidBuffer b);
 
     // A named value, each kind with its own little table.
     struct Named {
@@ -73,12 +74,29 @@ private:
     float Float(std::string_view name) const;
     glm::vec4 Vector(std::string_view name) const;
     void Broken(const std::string& what);
+    // Runs the waiting Jacobi sweeps (nothing when none wait).
+    void RunSweeps();
+
+    // Jacobi sweeps dispatched back and forth between two buffers over the whole plane, waiting
+    // to run together: the first reads `from` and writes `to`, the next the other way, and so on.
+    struct Sweeps {
+        FluidKernel kernel = FluidKernel::Jacobi1;
+        Storage* b = nullptr;
+        Storage* from = nullptr;
+        Storage* to = nullptr;
+        int count = 0;
+        float alpha = 0.0f, invBeta = 0.0f;
+        Storage* last() const { return count % 2 ? to : from; }  // holds the newest sweep when run
+        Storage* other() const { return count % 2 ? from : to; }
+    };
 
     std::array<Storage, kFluidBufferCount> mBuffers;
     std::vector<Named> mParams;
     std::array<std::vector<Binding>, kFluidKernelCount> mBindings;
     std::vector<Named> mColorParams;
     std::vector<Binding> mColorBindings;
+    Sweeps mSweeps;
+    std::array<std::vector<float>, 2> mScratch;  // planes the sweeps write before they change hands
     std::unique_ptr<fluid::RowWorkers> mWorkers;
     int mBrokenLines = 0;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -264,22 +265,21 @@ struct X86Texels {
             const V wx0 = T::Splat(wx[0]), wx1 = T::Splat(wx[1]), wx2 = T::Splat(wx[2]);                \
             const int x0 = ClampI(cx - 1, 0, n - 1) * 4, x1 = ClampI(cx, 0, n - 1) * 4, x2 = ClampI(cx + 1, 0, n - 1) * 4;\
             /* The four texels around the point: the nearest and its neighbours on the point's side. */ \
-            const bool right = tx >= 0.0f;                                                              \
-            const int hy = ty < 0.0f ? 0 : 1;                                                           \
-            V acc = T::Splat(0.0f), lo = acc, hi = acc;                                                 \
+            V acc = T::Splat(0.0f);                                                                     \
+            const uint8_t* rows[3];                                                                     \
             for (int j = 0; j < 3; ++j) {                                                               \
-                const uint8_t* row = p.in + static_cast<size_t>(ClampI(cy - 1 + j, 0, n - 1)) * stride; \
-                const V a = T::Load(row + x0), b = T::Load(row + x1), c = T::Load(row + x2);            \
+                rows[j] = p.in + static_cast<size_t>(ClampI(cy - 1 + j, 0, n - 1)) * stride;            \
+                const V a = T::Load(rows[j] + x0), b = T::Load(rows[j] + x1), c = T::Load(rows[j] + x2);\
                 acc = T::MulAdd(T::Splat(wy[j]), T::MulAdd(wx2, c, T::MulAdd(wx1, b, T::Mul(wx0, a))), acc);\
-                const V side = right ? c : a;                                                           \
-                if (j == hy) {                                                                          \
-                    lo = T::MinV(b, side);                                                              \
-                    hi = T::MaxV(b, side);                                                              \
-                } else if (j == hy + 1) {                                                               \
-                    lo = T::MinV(lo, T::MinV(b, side));                                                 \
-                    hi = T::MaxV(hi, T::MaxV(b, side));                                                 \
-                }                                                                                       \
             }                                                                                           \
+            /* The four texels around the point: the nearest and its neighbours on the point's side     \
+               (chosen by address, not by a branch the processor could not predict). */                 \
+            const int xSide = tx < 0.0f ? x0 : x2;                                                      \
+            const uint8_t* rowSide = ty < 0.0f ? rows[0] : rows[2];                                     \
+            const V n0 = T::Load(rows[1] + x1), n1 = T::Load(rows[1] + xSide);                          \
+            const V n2 = T::Load(rowSide + x1), n3 = T::Load(rowSide + xSide);                          \
+            const V lo = T::MinV(T::MinV(n0, n1), T::MinV(n2, n3));                                     \
+            const V hi = T::MaxV(T::MaxV(n0, n1), T::MaxV(n2, n3));                                     \
             V col = T::MinV(T::MaxV(acc, lo), hi);                                                      \
             if (p.spot) {                                                                               \
                 const float px = (static_cast<float>(x) + 0.5f) / edge - 0.5f, py = (static_cast<float>(y) + 0.5f) / edge - 0.5f;\
@@ -310,8 +310,54 @@ void ColorRows(const ColorPass& p, int y0, int y1) {
 }  // namespace
 
 CpuFluidBackend::CpuFluidBackend(int threads) {
-    if (threads <= 0) threads = static_cast<int>(std::min(std::max(std::thread::hardware_concurrency(), 1u), 4u));
+    if (threads <= 0) {
+        // More than two threads lose on a shared machine (measured: four threads ran a frame in
+        // 6.5 ms where two took 1.9 ms and one 3.1 ms, with the machine's other work at load 49 on
+        // 15 cores), and two only while a second core is free for them, which the timing finds.
+        threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+        mChoosing = threads > 1;
+    }
     mWorkers = std::make_unique<fluid::RowWorkers>(threads);
+}
+
+int CpuFluidBackend::activeThreads() const { return mWorkers->active(); }
+
+namespace {
+int64_t NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+// Frames timed on one count before the choice is looked at again, and how many of them a try of
+// the other count lasts.
+constexpr int kFirstChoiceFrames = 16;
+constexpr int kChoiceFrames = 240;
+constexpr int kTryFrames = 8;
+}  // namespace
+
+void CpuFluidBackend::FrameStarted() {
+    if (mChoosing) mFrameStart = NowMicros();
+}
+
+void CpuFluidBackend::FrameFinished() {
+    if (!mChoosing || mFrameStart < 0) return;
+    const double cost = static_cast<double>(NowMicros() - mFrameStart);
+    mFrameStart = -1;
+    const int mode = mWorkers->active() > 1 ? 1 : 0;
+    // A running mean over the last few frames (a single slow frame is the machine, not the count).
+    double& mean = mFrameCost[mode];
+    mean = mean <= 0.0 ? cost : mean + (cost - mean) * 0.25;
+    ++mFrames;
+    if (!mTrying && mFrames >= (mTried ? kChoiceFrames : kFirstChoiceFrames)) {
+        // Time the other count for a few frames, from a fresh mean.
+        mTrying = mTried = true;
+        mFrames = 0;
+        mFrameCost[1 - mode] = 0.0;
+        mWorkers->SetActive(mode == 1 ? 1 : 2);
+    } else if (mTrying && mFrames >= kTryFrames) {
+        mTrying = false;
+        mFrames = 0;
+        mWorkers->SetActive(mFrameCost[0] < mFrameCost[1] ? 1 : 2);
+    }
 }
 
 CpuFluidBackend::~CpuFluidBackend() = default;
@@ -493,6 +539,7 @@ void CpuFluidBackend::Dispatch(FluidKernel k, int groupsX, int groupsY, int grou
     const float invCell = static_cast<float>(kFluidGroupSize * groupsY);  // 1 / dx
     switch (k) {
         case FluidKernel::Advect: {
+            FrameStarted();
             Storage* u = need("U_in", true);
             Storage* w = need("W_out", true);
             if (!u || !w || u == w || u->size != w->size) return;
@@ -669,6 +716,7 @@ void CpuFluidBackend::DrawColors(FluidBuffer src, FluidBuffer dst) {
     ColorPass pass{s.rgba.data(), d.rgba.data(), vel->planes[0].data(), vel->planes[1].data(), n, step, spotOnDish, origin,
                    exponent, Rgba{dye.r * 255.0f, dye.g * 255.0f, dye.b * 255.0f, dye.a * 255.0f}, dye.a};
     mWorkers->ForRows(n, [&](int y0, int y1) { ColorRows(pass, y0, y1); });
+    FrameFinished();
 }
 
 void CpuFluidBackend::LoadSurface(FluidSurface& surface, FluidBuffer dst) {

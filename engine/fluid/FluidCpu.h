@@ -20,12 +20,17 @@ class RowWorkers;
 
 class CpuFluidBackend final : public FluidBackend {
 public:
-    // `threads` counts the calling thread (1: no worker threads; 0: the machine's cores, at most 4).
+    // `threads` counts the calling thread (1: no worker threads). 0 chooses by itself: two threads
+    // (where the machine has two cores) while they run a frame faster than one does, else one; it
+    // times its frames and tries the other count now and then, so a busy machine, where a second
+    // thread waits for a core, gets one thread. The numbers are the same whatever the count.
     explicit CpuFluidBackend(int threads = 0);
     ~CpuFluidBackend() override;
 
     const char* Name() const override { return "cpu"; }
     int threads() const;
+    // The threads taking part in the kernels now (the choice, when the backend chooses).
+    int activeThreads() const;
 
     bool CreateBuffer(FluidBuffer b, int size, FluidFormat format) override;
     void ReleaseBuffer(FluidBuffer b) override;
@@ -98,6 +103,15 @@ private:
     Sweeps mSweeps;
     std::array<std::vector<float>, 2> mScratch;  // planes the sweeps write before they change hands
     std::unique_ptr<fluid::RowWorkers> mWorkers;
+    // Choosing the thread count: frames are timed from the advection to the colour pass.
+    void FrameStarted();
+    void FrameFinished();
+    bool mChoosing = false;
+    bool mTrying = false;  // timing the count not chosen
+    bool mTried = false;
+    int64_t mFrameStart = -1;  // steady clock, microseconds
+    int mFrames = 0;           // frames timed since the last switch
+    double mFrameCost[2] = {0.0, 0.0};  // recent frame time with one and with two threads (0: unknown)
     int mBrokenLines = 0;
 };
 

@@ -18,6 +18,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     GameObject& ref = *obj;
     ref.mSceneIndex = mObjects.size();
     mObjects.push_back(std::move(obj));
+    mRootsValid = false;
     if (parent) {
         ref.mTransform.mParent = parent;
         parent->mChildren.push_back(&ref.mTransform);
@@ -33,10 +34,42 @@ void Scene::ComponentAttached(Component& c) {
     }
 }
 
+namespace {
+// Which frame passes a component's type has code for. With GCC the address a virtual call would
+// reach can be read (its bound-member-function extension) and compared with Component's own empty
+// one; elsewhere every component takes part in every pass.
+struct Passes {
+    bool update = true, lateUpdate = true, fixedUpdate = true;
+};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+Passes PassesOf(Component& c) {
+    using Code = void (*)(Component*);
+    static Component plain;
+    Passes p;
+    p.update = reinterpret_cast<Code>(c.*(&Component::Update)) != reinterpret_cast<Code>(plain.*(&Component::Update));
+    p.lateUpdate =
+        reinterpret_cast<Code>(c.*(&Component::LateUpdate)) != reinterpret_cast<Code>(plain.*(&Component::LateUpdate));
+    p.fixedUpdate =
+        reinterpret_cast<Code>(c.*(&Component::FixedUpdate)) != reinterpret_cast<Code>(plain.*(&Component::FixedUpdate));
+    return p;
+}
+#pragma GCC diagnostic pop
+#else
+Passes PassesOf(Component&) { return {}; }
+#endif
+}  // namespace
+
 void Scene::Wake(Component& c) {
     if (c.mAwoken) return;
     c.mAwoken = true;
     mBehaviours.push_back(&c);
+    const Passes passes = PassesOf(c);
+    if (passes.update) mUpdaters.push_back(&c);
+    if (passes.lateUpdate) mLateUpdaters.push_back(&c);
+    if (passes.fixedUpdate) mFixedUpdaters.push_back(&c);
     c.mPendingStart = true;
     mPendingStart.push_back(&c);
     c.Awake();
@@ -110,8 +143,10 @@ void Scene::FinishComponent(Component& c) {
     mScheduler.CancelInvokes(&c);
     if (c.mAwoken) c.OnDestroy();
     c.mDestroyed = true;
-    for (auto& b : mBehaviours)
-        if (b == &c) b = nullptr;
+    mComponentsToFree = true;
+    for (auto* list : {&mBehaviours, &mUpdaters, &mLateUpdaters, &mFixedUpdaters})
+        for (auto& b : *list)
+            if (b == &c) b = nullptr;
     for (auto& p : mPendingStart)
         if (p == &c) p = nullptr;
     mNeedsCompact = true;
@@ -127,11 +162,13 @@ void Scene::DestroyNow(GameObject& obj) {
     for (size_t i = 0; i < obj.mComponents.size(); ++i) FinishComponent(*obj.mComponents[i]);
     obj.mTransform.DetachFromParent();
     for (Transform* t : obj.mTransform.mChildren) t->mParent = nullptr;  // any added during OnDestroy
+    mRootsValid = false;
     obj.mTransform.mChildren.clear();
     size_t idx = obj.mSceneIndex;
     if (idx < mObjects.size() && mObjects[idx].get() == &obj) {
         mObjects[idx].reset();
         mNeedsCompact = true;
+        mRootsValid = false;
     }
 }
 
@@ -142,7 +179,8 @@ void Scene::Compact() {
     mNeedsCompact = false;
     mObjects.erase(std::remove(mObjects.begin(), mObjects.end(), nullptr), mObjects.end());
     for (size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->mSceneIndex = i;
-    mBehaviours.erase(std::remove(mBehaviours.begin(), mBehaviours.end(), nullptr), mBehaviours.end());
+    for (auto* list : {&mBehaviours, &mUpdaters, &mLateUpdaters, &mFixedUpdaters})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     mPendingStart.erase(std::remove(mPendingStart.begin(), mPendingStart.end(), nullptr), mPendingStart.end());
 }
 
@@ -154,8 +192,8 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
         return nullptr;
     }
     std::string_view rootName = nameOrPath.substr(0, slash);
-    for (auto& o : mObjects) {
-        if (!o || o->mTransform.parent() || o->name != rootName) continue;
+    for (GameObject* o : RootObjects()) {
+        if (o->name != rootName) continue;
         if (Transform* t = o->mTransform.Find(nameOrPath.substr(slash + 1)))
             if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -175,11 +213,16 @@ std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
     return out;
 }
 
-std::vector<GameObject*> Scene::Roots() const {
-    std::vector<GameObject*> out;
-    for (auto& o : mObjects)
-        if (o && !o->mTransform.parent()) out.push_back(o.get());
-    return out;
+std::vector<GameObject*> Scene::Roots() const { return RootObjects(); }
+
+const std::vector<GameObject*>& Scene::RootObjects() const {
+    if (!mRootsValid) {
+        mRoots.clear();
+        for (auto& o : mObjects)
+            if (o && !o->mTransform.parent()) mRoots.push_back(o.get());
+        mRootsValid = true;
+    }
+    return mRoots;
 }
 
 size_t Scene::ObjectCount() const {
@@ -216,9 +259,9 @@ void ForEachStarted(std::vector<Component*>& list, F&& f) {
 }
 }  // namespace
 
-void Scene::RunFixedUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.FixedUpdate(); }); }
-void Scene::RunUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.Update(); }); }
-void Scene::RunLateUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.LateUpdate(); }); }
+void Scene::RunFixedUpdate() { ForEachStarted(mFixedUpdaters, [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { ForEachStarted(mUpdaters, [](Component& c) { c.Update(); }); }
+void Scene::RunLateUpdate() { ForEachStarted(mLateUpdaters, [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunEndOfFrame() {
     for (int round = 0; round < 16 && (!mDestroyQueue.empty() || !mComponentDestroyQueue.empty()); ++round) {
@@ -231,12 +274,17 @@ void Scene::RunEndOfFrame() {
         for (auto& h : objs)
             if (GameObject* o = h.Get()) DestroyNow(*o);
     }
-    // Destroyed components are freed with their objects; a lone destroyed component is freed here.
-    for (auto& o : mObjects) {
-        if (!o) continue;
-        auto& cs = o->mComponents;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->mDestroyed; }),
-                 cs.end());
+    // Destroyed components are freed with their objects; a lone destroyed component is freed here
+    // (the walk over every object only on frames that destroyed one).
+    if (mComponentsToFree) {
+        mComponentsToFree = false;
+        for (auto& o : mObjects) {
+            if (!o) continue;
+            auto& cs = o->mComponents;
+            cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                    [](const std::unique_ptr<Component>& c) { return c->mDestroyed; }),
+                     cs.end());
+        }
     }
     Compact();
 }
@@ -251,7 +299,11 @@ void Scene::Clear(bool keepPersistent) {
     if (!keepPersistent) {
         mObjects.clear();
         mBehaviours.clear();
+        mUpdaters.clear();
+        mLateUpdaters.clear();
+        mFixedUpdaters.clear();
         mPendingStart.clear();
+        mRootsValid = false;
     }
 }
 

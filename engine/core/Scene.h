@@ -55,7 +55,9 @@ public:
         for (auto& o : mObjects) {
             if (!o || o->mDestroyRequested) continue;
             if (!includeInactive && !o->activeInHierarchy()) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
+            for (auto& c : o->components())
+                if (!c->mDestroyed)
+                    if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -76,6 +78,8 @@ public:
 
     // Lifecycle plumbing used by GameObject and Component.
     void ComponentAttached(Component& c);
+    // An object's parent changed (Transform calls it): the roots are looked up anew.
+    void HierarchyChanged() { mRootsValid = false; }
     void SetComponentEnabled(Component& c, bool enabled);
     void PropagateActive(GameObject& obj, bool active);
 
@@ -89,11 +93,21 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> mObjects;
     std::vector<Component*> mBehaviours;  // awake components, in wake order (nullptr when gone)
+    // Of those, the ones whose type has an Update, a LateUpdate or a FixedUpdate of its own, in
+    // the same order: most components (images, texts, transforms of the interface) have none, and
+    // the frame passes would otherwise visit every one of them three times a frame.
+    std::vector<Component*> mUpdaters, mLateUpdaters, mFixedUpdaters;
     std::vector<Component*> mPendingStart;
     std::vector<Handle<GameObject>> mDestroyQueue;
     std::vector<Handle<Component>> mComponentDestroyQueue;
     Scheduler mScheduler;
     bool mNeedsCompact = false;
+    bool mComponentsToFree = false;  // a component was destroyed since the last end of frame
+    // The root objects in creation order, kept for path lookups (each frame's many Find("a/b")
+    // would otherwise walk every object); rebuilt after objects come, go or change parent.
+    const std::vector<GameObject*>& RootObjects() const;
+    mutable std::vector<GameObject*> mRoots;
+    mutable bool mRootsValid = false;
 };
 
 }  // namespace engine

@@ -94,7 +94,7 @@ void UiFrame::Visit(RectTransform& rt, int parent, const UiRect& rect, const glm
     LayoutGroup* group = nullptr;
     bool masks = false;
     for (auto& owned : go.components()) {
-        auto* ui = dynamic_cast<UiBehaviour*>(owned.get());
+        auto* ui = ComponentCast<UiBehaviour>(owned.get());
         if (!ui || !ui->enabled()) continue;
         switch (ui->uiKind()) {
             case UiBehaviour::Kind::CanvasGroup: {

@@ -91,6 +91,14 @@ public:
                 if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
+    // Calls fn(T&) for each component of type T on this object, in order, without making a list
+    // (components added meanwhile are reached too).
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        for (size_t i = 0; i < mComponents.size(); ++i)
+            if (!mComponents[i]->mDestroyed)
+                if (auto* t = ComponentCast<T>(mComponents[i].get())) fn(*t);
+    }
     // The first T on this object or below it (only active objects unless includeInactive).
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -19,6 +19,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     ref.mSceneIndex = mObjects.size();
     mObjects.push_back(std::move(obj));
     mRootsValid = false;
+    mActiveValid = false;
     if (parent) {
         ref.mTransform.mParent = parent;
         parent->mChildren.push_back(&ref.mTransform);
@@ -99,6 +100,7 @@ void Scene::SetComponentEnabled(Component& c, bool enabled) {
 
 void Scene::PropagateActive(GameObject& obj, bool active) {
     obj.mActiveInHierarchy = active;
+    mActiveValid = false;
     // Components may be added while we walk: index loops see them, and Wake/Enable are idempotent.
     for (size_t i = 0; i < obj.mComponents.size(); ++i) {
         Component& c = *obj.mComponents[i];
@@ -126,6 +128,7 @@ void Scene::PropagateActive(GameObject& obj, bool active) {
 void Scene::Destroy(GameObject& obj) {
     if (obj.mDestroyRequested) return;
     obj.mDestroyRequested = true;
+    mActiveValid = false;
     mDestroyQueue.emplace_back(&obj);
 }
 
@@ -156,6 +159,7 @@ void Scene::DestroyNow(GameObject& obj) {
     // Children first go inactive with their parent; every component gets OnDisable then OnDestroy.
     Handle<GameObject> self(&obj);
     obj.mDestroyRequested = true;
+    mActiveValid = false;
     auto children = obj.mTransform.children();
     for (Transform* t : children) DestroyNow(t->gameObject());
     if (!self) return;
@@ -169,6 +173,7 @@ void Scene::DestroyNow(GameObject& obj) {
         mObjects[idx].reset();
         mNeedsCompact = true;
         mRootsValid = false;
+        mActiveValid = false;
     }
 }
 
@@ -187,8 +192,8 @@ void Scene::Compact() {
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        for (auto& o : mObjects)
-            if (o && !o->mDestroyRequested && o->activeInHierarchy() && o->name == nameOrPath) return o.get();
+        for (GameObject* o : ActiveObjects())
+            if (o->name == nameOrPath) return o;
         return nullptr;
     }
     std::string_view rootName = nameOrPath.substr(0, slash);
@@ -208,12 +213,22 @@ GameObject* Scene::FindIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : mObjects)
-        if (o && !o->mDestroyRequested && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+    for (GameObject* o : ActiveObjects())
+        if (o->tag == tag) out.push_back(o);
     return out;
 }
 
 std::vector<GameObject*> Scene::Roots() const { return RootObjects(); }
+
+const std::vector<GameObject*>& Scene::ActiveObjects() const {
+    if (!mActiveValid) {
+        mActive.clear();
+        for (auto& o : mObjects)
+            if (o && !o->mDestroyRequested && o->activeInHierarchy()) mActive.push_back(o.get());
+        mActiveValid = true;
+    }
+    return mActive;
+}
 
 const std::vector<GameObject*>& Scene::RootObjects() const {
     if (!mRootsValid) {
@@ -304,6 +319,7 @@ void Scene::Clear(bool keepPersistent) {
         mFixedUpdaters.clear();
         mPendingStart.clear();
         mRootsValid = false;
+        mActiveValid = false;
     }
 }
 

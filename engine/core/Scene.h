@@ -42,9 +42,13 @@ public:
     // First active-and-enabled component of type T in the scene (includeInactive: any).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if (!includeInactive) {
+            for (GameObject* o : ActiveObjects())
+                if (auto* t = o->GetComponent<T>()) return t;
+            return nullptr;
+        }
         for (auto& o : mObjects) {
             if (!o || o->mDestroyRequested) continue;
-            if (!includeInactive && !o->activeInHierarchy()) continue;
             if (auto* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -52,13 +56,17 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : mObjects) {
-            if (!o || o->mDestroyRequested) continue;
-            if (!includeInactive && !o->activeInHierarchy()) continue;
-            for (auto& c : o->components())
+        auto collect = [&out](const GameObject& o) {
+            for (auto& c : o.components())
                 if (!c->mDestroyed)
                     if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
+        };
+        if (!includeInactive) {
+            for (GameObject* o : ActiveObjects()) collect(*o);
+            return out;
         }
+        for (auto& o : mObjects)
+            if (o && !o->mDestroyRequested) collect(*o);
         return out;
     }
     // Objects at the root, in creation order.
@@ -80,6 +88,9 @@ public:
     void ComponentAttached(Component& c);
     // An object's parent changed (Transform calls it): the roots are looked up anew.
     void HierarchyChanged() { mRootsValid = false; }
+    // The objects active in the hierarchy and not being destroyed, in creation order (kept between
+    // changes of either: lookups of active objects walk these, not every object).
+    const std::vector<GameObject*>& ActiveObjects() const;
     void SetComponentEnabled(Component& c, bool enabled);
     void PropagateActive(GameObject& obj, bool active);
 
@@ -108,6 +119,8 @@ private:
     const std::vector<GameObject*>& RootObjects() const;
     mutable std::vector<GameObject*> mRoots;
     mutable bool mRootsValid = false;
+    mutable std::vector<GameObject*> mActive;
+    mutable bool mActiveValid = false;
 };
 
 }  // namespace engine

@@ -268,3 +268,41 @@ TEST_F(Lifecycle, EachPassReachesEveryTypeWithCodeForItInWakeOrder) {
     EXPECT_EQ(derived.late, 3);
     EXPECT_EQ(derived.fixed, 2);  // 3/60 s: two fixed steps of 0.02 s
 }
+
+// Lookups of active objects (by name, by tag, by component) walk a list of the active objects the
+// scene keeps between changes: each answer must follow activation, destruction, new objects and
+// renaming at once, and keep creation order.
+TEST_F(Lifecycle, ActiveLookupsFollowActivationDestructionAndRenaming) {
+    Scene& scene = rt->scene();
+    auto& screen = scene.CreateObject("Screen");
+    auto& first = scene.CreateObject("btn", &screen.transform());
+    auto& second = scene.CreateObject("btn");
+    first.tag = second.tag = "Button";
+    Recorder& onFirst = first.AddComponent<Recorder>("first");
+    Recorder& onSecond = second.AddComponent<Recorder>("second");
+    EXPECT_EQ(scene.Find("btn"), &first);  // the first made
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &onFirst);
+    screen.SetActive(false);
+    EXPECT_EQ(scene.Find("btn"), &second);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &onSecond);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), &onFirst);
+    EXPECT_EQ(scene.FindWithTag("Button"), (std::vector<GameObject*>{&second}));
+    screen.SetActive(true);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onFirst, &onSecond}));
+    // Renamed: found by the new name at once, under the old one the other object is.
+    first.name = "btn_old";
+    EXPECT_EQ(scene.Find("btn"), &second);
+    EXPECT_EQ(scene.Find("btn_old"), &first);
+    // Asked to be destroyed: out of the lookups at once, before the frame ends.
+    Destroy(&second);
+    EXPECT_EQ(scene.Find("btn"), nullptr);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onFirst}));
+    rt->Step();
+    // A new object under an active parent is found; under an inactive one, not.
+    auto& third = scene.CreateObject("btn", &screen.transform());
+    EXPECT_EQ(scene.Find("btn"), &third);
+    screen.SetActive(false);
+    auto& hidden = scene.CreateObject("hidden", &screen.transform());
+    EXPECT_EQ(scene.Find("hidden"), nullptr);
+    EXPECT_EQ(scene.FindIncludingInactive("hidden"), &hidden);
+}

@@ -298,10 +298,102 @@ FLUID_COLOR_ROWS(ColorRowsX86, __attribute__((target("avx2,fma"))), X86Texels)
 FLUID_COLOR_ROWS(ColorRowsPortable, , PortableTexels)
 #undef FLUID_COLOR_ROWS
 
+#if defined(FLUID_X86_TEXELS)
+// The colour pass eight texels at a time (AVX2): the same arithmetic, in the same order, as
+// X86Texels does for one texel, so both give the same bytes; the taps are gathered as packed
+// RGBA8 words and the hold's range is taken on the bytes. For a dish without the dye spot and a
+// side that is a multiple of eight.
+// QuadraticWeights for eight offsets (the same operations).
+FLUID_X86_TARGET void Weights8(__m256 t, __m256 w[3]) {
+    const __m256 half = _mm256_set1_ps(0.5f), one = _mm256_set1_ps(1.0f);
+    w[0] = _mm256_mul_ps(_mm256_mul_ps(half, t), _mm256_sub_ps(t, one));
+    w[1] = _mm256_sub_ps(one, _mm256_mul_ps(t, t));
+    w[2] = _mm256_mul_ps(_mm256_mul_ps(half, t), _mm256_add_ps(t, one));
+}
+// Channel c (0..3) of eight packed RGBA8 texels, as floats.
+FLUID_X86_TARGET __m256 Channel8(__m256i packed, int c) {
+    return _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(packed, 8 * c), _mm256_set1_epi32(0xff)));
+}
+
+__attribute__((target("avx2,fma"))) void ColorRowsWide(const ColorPass& p, int y0, int y1) {
+    const int n = p.n;
+    const int32_t* in = reinterpret_cast<const int32_t*>(p.in);
+    const __m256 still = _mm256_set1_ps(kFluidStillOffset), step = _mm256_set1_ps(p.step);
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 lowest = _mm256_set1_ps(-1.0f), edge = _mm256_set1_ps(static_cast<float>(n));
+    const __m256 half = _mm256_set1_ps(0.5f), oneHalf = _mm256_set1_ps(1.5f);
+    const __m256 zero = _mm256_setzero_ps(), full = _mm256_set1_ps(255.0f);
+    const __m256i last = _mm256_set1_epi32(n - 1), izero = _mm256_setzero_si256(), ione = _mm256_set1_epi32(1);
+    const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int y = y0; y < y1; ++y) {
+        const float* rvx = p.vx + static_cast<size_t>(y) * n;
+        const float* rvy = p.vy + static_cast<size_t>(y) * n;
+        const int32_t* rowIn = in + static_cast<size_t>(y) * n;
+        int32_t* rowOut = reinterpret_cast<int32_t*>(p.out) + static_cast<size_t>(y) * n;
+        const __m256 fy = _mm256_set1_ps(static_cast<float>(y));
+        for (int x = 0; x < n; x += 8) {
+            const __m256i own = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowIn + x));
+            const __m256 ox = _mm256_mul_ps(_mm256_loadu_ps(rvx + x), step);
+            const __m256 oy = _mm256_mul_ps(_mm256_loadu_ps(rvy + x), step);
+            const __m256 stillLanes = _mm256_and_ps(_mm256_cmp_ps(_mm256_and_ps(ox, absMask), still, _CMP_LT_OQ),
+                                                    _mm256_cmp_ps(_mm256_and_ps(oy, absMask), still, _CMP_LT_OQ));
+            if (_mm256_movemask_ps(stillLanes) == 0xff) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowOut + x), own);
+                continue;
+            }
+            const __m256 fx = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(x)), lane);
+            const __m256 sx = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(fx, ox), lowest), edge);
+            const __m256 sy = _mm256_min_ps(_mm256_max_ps(_mm256_sub_ps(fy, oy), lowest), edge);
+            const __m256i cx = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(sx, oneHalf)), ione);
+            const __m256i cy = _mm256_sub_epi32(_mm256_cvttps_epi32(_mm256_add_ps(sy, oneHalf)), ione);
+            const __m256 tx = _mm256_sub_ps(sx, _mm256_cvtepi32_ps(cx)), ty = _mm256_sub_ps(sy, _mm256_cvtepi32_ps(cy));
+            __m256 wx[3], wy[3];
+            Weights8(tx, wx);
+            Weights8(ty, wy);
+            __m256i xs[3], ys[3];
+            for (int k = 0; k < 3; ++k) {
+                const __m256i off = _mm256_set1_epi32(k - 1);
+                xs[k] = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cx, off), izero), last);
+                ys[k] = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(cy, off), izero), last),
+                                           _mm256_set1_epi32(n));
+            }
+            __m256i taps[3][3];
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) taps[j][k] = _mm256_i32gather_epi32(in, _mm256_add_epi32(ys[j], xs[k]), 4);
+            // The hold: the four texels around the point, per byte.
+            const __m256i right = _mm256_castps_si256(_mm256_cmp_ps(tx, zero, _CMP_GE_OQ));
+            const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(ty, zero, _CMP_GE_OQ));
+            const __m256i n0 = taps[1][1], n1 = _mm256_blendv_epi8(taps[1][0], taps[1][2], right);
+            const __m256i n2 = _mm256_blendv_epi8(taps[0][1], taps[2][1], up);
+            const __m256i n3 = _mm256_blendv_epi8(_mm256_blendv_epi8(taps[0][0], taps[0][2], right),
+                                                  _mm256_blendv_epi8(taps[2][0], taps[2][2], right), up);
+            const __m256i lo = _mm256_min_epu8(_mm256_min_epu8(n0, n1), _mm256_min_epu8(n2, n3));
+            const __m256i hi = _mm256_max_epu8(_mm256_max_epu8(n0, n1), _mm256_max_epu8(n2, n3));
+            __m256i packed = _mm256_setzero_si256();
+            for (int c = 0; c < 4; ++c) {
+                __m256 acc = zero;
+                for (int j = 0; j < 3; ++j) {
+                    const __m256 a = Channel8(taps[j][0], c), b = Channel8(taps[j][1], c), d = Channel8(taps[j][2], c);
+                    const __m256 row = _mm256_fmadd_ps(wx[2], d, _mm256_fmadd_ps(wx[1], b, _mm256_mul_ps(wx[0], a)));
+                    acc = _mm256_fmadd_ps(wy[j], row, acc);
+                }
+                __m256 col = _mm256_min_ps(_mm256_max_ps(acc, Channel8(lo, c)), Channel8(hi, c));
+                col = _mm256_min_ps(_mm256_max_ps(col, zero), full);
+                const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(col, half));
+                packed = _mm256_or_si256(packed, _mm256_slli_epi32(q, 8 * c));
+            }
+            packed = _mm256_blendv_epi8(packed, own, _mm256_castps_si256(stillLanes));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rowOut + x), packed);
+        }
+    }
+}
+#endif
+
 // The colour pass over rows [y0, y1), with the processor's best instructions.
 void ColorRows(const ColorPass& p, int y0, int y1) {
 #if defined(FLUID_X86_TEXELS)
     static const bool x86 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (x86 && !p.spot && p.n % 8 == 0) return ColorRowsWide(p, y0, y1);
     if (x86) return ColorRowsX86(p, y0, y1);
 #endif
     ColorRowsPortable(p, y0, y1);

@@ -20,6 +20,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     mObjects.push_back(std::move(obj));
     mRootsValid = false;
     mActiveValid = false;
+    ++mChanges;
     if (parent) {
         ref.mTransform.mParent = parent;
         parent->mChildren.push_back(&ref.mTransform);
@@ -66,6 +67,7 @@ Passes PassesOf(Component&) { return {}; }
 void Scene::Wake(Component& c) {
     if (c.mAwoken) return;
     c.mAwoken = true;
+    ++mChanges;
     mBehaviours.push_back(&c);
     const Passes passes = PassesOf(c);
     if (passes.update) mUpdaters.push_back(&c);
@@ -79,12 +81,14 @@ void Scene::Wake(Component& c) {
 void Scene::Enable(Component& c) {
     if (c.mOnEnableCalled || c.mDestroyed) return;
     c.mOnEnableCalled = true;
+    ++mChanges;
     c.OnEnable();
 }
 
 void Scene::Disable(Component& c) {
     if (!c.mOnEnableCalled) return;
     c.mOnEnableCalled = false;
+    ++mChanges;
     c.OnDisable();
 }
 
@@ -101,6 +105,7 @@ void Scene::SetComponentEnabled(Component& c, bool enabled) {
 void Scene::PropagateActive(GameObject& obj, bool active) {
     obj.mActiveInHierarchy = active;
     mActiveValid = false;
+    ++mChanges;
     // Components may be added while we walk: index loops see them, and Wake/Enable are idempotent.
     for (size_t i = 0; i < obj.mComponents.size(); ++i) {
         Component& c = *obj.mComponents[i];
@@ -129,6 +134,7 @@ void Scene::Destroy(GameObject& obj) {
     if (obj.mDestroyRequested) return;
     obj.mDestroyRequested = true;
     mActiveValid = false;
+    ++mChanges;
     mDestroyQueue.emplace_back(&obj);
 }
 
@@ -141,6 +147,7 @@ void Scene::DontDestroyOnLoad(GameObject& obj) {
 
 void Scene::FinishComponent(Component& c) {
     if (c.mDestroyed) return;
+    ++mChanges;
     Disable(c);
     mScheduler.StopAll(&c);
     mScheduler.CancelInvokes(&c);
@@ -160,6 +167,7 @@ void Scene::DestroyNow(GameObject& obj) {
     Handle<GameObject> self(&obj);
     obj.mDestroyRequested = true;
     mActiveValid = false;
+    ++mChanges;
     auto children = obj.mTransform.children();
     for (Transform* t : children) DestroyNow(t->gameObject());
     if (!self) return;
@@ -259,24 +267,28 @@ void Scene::RunStarts() {
         }
         c->mPendingStart = false;
         c->mStarted = true;
+        ++mChanges;
         c->Start();
     }
 }
 
 namespace {
 template <class F>
-void ForEachStarted(std::vector<Component*>& list, F&& f) {
+void ForEachStarted(std::vector<Component*>& list, uint64_t& changes, F&& f) {
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) f(*c);
+        if (c && c->started() && c->isActiveAndEnabled()) {
+            ++changes;
+            f(*c);
+        }
     }
 }
 }  // namespace
 
-void Scene::RunFixedUpdate() { ForEachStarted(mFixedUpdaters, [](Component& c) { c.FixedUpdate(); }); }
-void Scene::RunUpdate() { ForEachStarted(mUpdaters, [](Component& c) { c.Update(); }); }
-void Scene::RunLateUpdate() { ForEachStarted(mLateUpdaters, [](Component& c) { c.LateUpdate(); }); }
+void Scene::RunFixedUpdate() { ForEachStarted(mFixedUpdaters, mChanges, [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { ForEachStarted(mUpdaters, mChanges, [](Component& c) { c.Update(); }); }
+void Scene::RunLateUpdate() { ForEachStarted(mLateUpdaters, mChanges, [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunEndOfFrame() {
     for (int round = 0; round < 16 && (!mDestroyQueue.empty() || !mComponentDestroyQueue.empty()); ++round) {

@@ -87,7 +87,15 @@ public:
     // Lifecycle plumbing used by GameObject and Component.
     void ComponentAttached(Component& c);
     // An object's parent changed (Transform calls it): the roots are looked up anew.
-    void HierarchyChanged() { mRootsValid = false; }
+    void HierarchyChanged() {
+        mRootsValid = false;
+        ++mChanges;
+    }
+    // Counts what can change the scene: component code run by the scene or by a system (systems
+    // that call into components note it), objects made, destroyed, activated or moved to another
+    // parent. Equal counts mean none of that happened in between.
+    uint64_t changes() const { return mChanges; }
+    void NoteCodeRan() { ++mChanges; }
     // The objects active in the hierarchy and not being destroyed, in creation order (kept between
     // changes of either: lookups of active objects walk these, not every object).
     const std::vector<GameObject*>& ActiveObjects() const;
@@ -113,7 +121,8 @@ private:
     std::vector<Handle<Component>> mComponentDestroyQueue;
     Scheduler mScheduler;
     bool mNeedsCompact = false;
-    bool mComponentsToFree = false;  // a component was destroyed since the last end of frame
+    bool mComponentsToFree = false;
+    uint64_t mChanges = 0;  // a component was destroyed since the last end of frame
     // The root objects in creation order, kept for path lookups (each frame's many Find("a/b")
     // would otherwise walk every object); rebuilt after objects come, go or change parent.
     const std::vector<GameObject*>& RootObjects() const;

@@ -422,8 +422,8 @@ int64_t NowMicros() {
 // Frames timed on one count before the choice is looked at again, and how many of them a try of
 // the other count lasts.
 constexpr int kFirstChoiceFrames = 16;
-constexpr int kChoiceFrames = 240;
-constexpr int kTryFrames = 8;
+constexpr int kChoiceFrames = 600;
+constexpr int kTryFrames = 4;
 }  // namespace
 
 void CpuFluidBackend::FrameStarted() {

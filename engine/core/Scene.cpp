@@ -68,6 +68,7 @@ void Scene::Wake(Component& c) {
     if (c.mAwoken) return;
     c.mAwoken = true;
     ++mChanges;
+    ++mReadiness;
     mBehaviours.push_back(&c);
     const Passes passes = PassesOf(c);
     if (passes.update) mUpdaters.push_back(&c);
@@ -82,6 +83,7 @@ void Scene::Enable(Component& c) {
     if (c.mOnEnableCalled || c.mDestroyed) return;
     c.mOnEnableCalled = true;
     ++mChanges;
+    ++mReadiness;
     c.OnEnable();
 }
 
@@ -106,6 +108,7 @@ void Scene::PropagateActive(GameObject& obj, bool active) {
     obj.mActiveInHierarchy = active;
     mActiveValid = false;
     ++mChanges;
+    ++mReadiness;
     // Components may be added while we walk: index loops see them, and Wake/Enable are idempotent.
     for (size_t i = 0; i < obj.mComponents.size(); ++i) {
         Component& c = *obj.mComponents[i];
@@ -256,7 +259,10 @@ size_t Scene::ObjectCount() const {
 }
 
 void Scene::RunStarts() {
-    // Start runs before a component's first update, once it is active and enabled.
+    // Start runs before a component's first update, once it is active and enabled. Components
+    // still waiting can only become ready through a wake, an enable or an activation: without
+    // one since the last look, there is nothing to start.
+    if (mReadiness == mReadinessAfterStarts) return;
     std::vector<Component*> pending;
     pending.swap(mPendingStart);
     for (Component* c : pending) {
@@ -270,6 +276,7 @@ void Scene::RunStarts() {
         ++mChanges;
         c->Start();
     }
+    mReadinessAfterStarts = mReadiness;
 }
 
 namespace {

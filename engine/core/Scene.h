@@ -121,8 +121,10 @@ private:
     std::vector<Handle<Component>> mComponentDestroyQueue;
     Scheduler mScheduler;
     bool mNeedsCompact = false;
-    bool mComponentsToFree = false;
-    uint64_t mChanges = 0;  // a component was destroyed since the last end of frame
+    bool mComponentsToFree = false;  // a component was destroyed since the last end of frame
+    uint64_t mChanges = 0;
+    // Wakes, enables and activations: what can make a waiting component ready to start.
+    uint64_t mReadiness = 0, mReadinessAfterStarts = ~0ull;
     // The root objects in creation order, kept for path lookups (each frame's many Find("a/b")
     // would otherwise walk every object); rebuilt after objects come, go or change parent.
     const std::vector<GameObject*>& RootObjects() const;

@@ -152,7 +152,8 @@ std::optional<std::vector<uint8_t>> Load(std::string_view key) {
         Log::Write("StartupCache: " + file.filename().string() + " does not check out; it is made again");
         return std::nullopt;
     }
-    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(r.at), bytes.end());
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(r.at));  // no second copy
+    return bytes;
 }
 
 bool Store(std::string_view key, const std::vector<uint8_t>& bytes) {

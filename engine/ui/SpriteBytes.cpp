@@ -63,7 +63,7 @@ std::vector<uint8_t> ToBytes(const Sprite& s) {
     return out;
 }
 
-std::shared_ptr<Sprite> FromBytes(const std::vector<uint8_t>& bytes) {
+std::shared_ptr<Sprite> FromBytes(std::vector<uint8_t> bytes) {
     Reader r{bytes};
     if (r.U32() != kFormat) return nullptr;
     const uint32_t w = r.U32(), h = r.U32();
@@ -84,8 +84,8 @@ std::shared_ptr<Sprite> FromBytes(const std::vector<uint8_t>& bytes) {
     if (!r.ok || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || flags > 7u || !(s->pixelsPerUnit > 0.0f)) return nullptr;
     const size_t size = static_cast<size_t>(w) * h * 4;
     if (bytes.size() - r.at != size) return nullptr;
-    std::vector<uint8_t> pixels(bytes.begin() + static_cast<std::ptrdiff_t>(r.at), bytes.end());
-    s->texture = SpriteTexture::FromPremultipliedPixels(static_cast<int>(w), static_cast<int>(h), std::move(pixels), o);
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(r.at));  // the picture, in place
+    s->texture = SpriteTexture::FromPremultipliedPixels(static_cast<int>(w), static_cast<int>(h), std::move(bytes), o);
     return s;
 }
 }  // namespace
@@ -93,7 +93,7 @@ std::shared_ptr<Sprite> FromBytes(const std::vector<uint8_t>& bytes) {
 std::shared_ptr<Sprite> CachedSprite(std::string_view key, const std::function<std::shared_ptr<Sprite>()>& make) {
     const std::string name = "sprite-" + std::string(key);
     if (auto bytes = StartupCache::Load(name))
-        if (auto sprite = FromBytes(*bytes)) return sprite;
+        if (auto sprite = FromBytes(std::move(*bytes))) return sprite;
     auto sprite = make();
     if (sprite && !StartupCache::Folder().empty()) {
         const auto bytes = ToBytes(*sprite);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/Log.h"
 
 #if defined(__linux__)
@@ -29,34 +30,14 @@ uint64_t Checksum(const uint8_t* data, size_t size) {
     return h;
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutU64(std::vector<uint8_t>& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// Reads fields off a file's bytes, refusing to run past the end.
-struct Reader {
-    const std::vector<uint8_t>& bytes;
-    size_t at = 0;
-    bool ok = true;
-    uint64_t Uint(int width) {
-        if (!ok || bytes.size() - at < static_cast<size_t>(width)) {
-            ok = false;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < width; ++i) v |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
-        at += static_cast<size_t>(width);
-        return v;
-    }
+// The Reader of engine/core/Bytes.h, with text fields.
+struct Reader : engine::bytes::Reader {
     std::string_view Text(uint64_t length) {
-        if (!ok || length > bytes.size() - at) {
+        if (!ok || length > Left()) {
             ok = false;
             return {};
         }
-        std::string_view v(reinterpret_cast<const char*>(bytes.data() + at), static_cast<size_t>(length));
+        std::string_view v(reinterpret_cast<const char*>(in.data() + at), static_cast<size_t>(length));
         at += static_cast<size_t>(length);
         return v;
     }
@@ -140,7 +121,7 @@ std::optional<std::vector<uint8_t>> Load(std::string_view key) {
         std::ifstream in(file, std::ios::binary);
         if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
     }
-    Reader r{bytes};
+    Reader r{{bytes}};
     const std::string_view magic = r.Text(sizeof kMagic);
     const std::string_view program = r.Text(r.Uint(4));
     const std::string_view storedKey = r.Text(r.Uint(4));
@@ -161,12 +142,12 @@ bool Store(std::string_view key, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(gFolder, ec);
     std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-    PutU32(out, static_cast<uint32_t>(ProgramId().size()));
+    engine::bytes::PutUint(out, ProgramId().size(), 4);
     out.insert(out.end(), ProgramId().begin(), ProgramId().end());
-    PutU32(out, static_cast<uint32_t>(key.size()));
+    engine::bytes::PutUint(out, key.size(), 4);
     out.insert(out.end(), key.begin(), key.end());
-    PutU64(out, bytes.size());
-    PutU64(out, Checksum(bytes.data(), bytes.size()));
+    engine::bytes::PutUint(out, bytes.size(), 8);
+    engine::bytes::PutUint(out, Checksum(bytes.data(), bytes.size()), 8);
     out.insert(out.end(), bytes.begin(), bytes.end());
     const std::filesystem::path file = gFolder / FileName(key);
 #if defined(__linux__)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/StartupCache.h"
 
 namespace engine {
@@ -13,13 +14,8 @@ constexpr uint32_t kFormat = 1;
 
 struct Writer {
     std::vector<uint8_t> out;
-    void U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-    void Raw(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        out.insert(out.end(), p, p + size);
-    }
+    void U32(uint32_t v) { bytes::PutUint(out, v, 4); }
+    void Raw(const void* data, size_t size) { bytes::PutRaw(out, data, size); }
     template <class T>
     void List(const std::vector<T>& v) {
         U32(static_cast<uint32_t>(v.size()));
@@ -27,31 +23,12 @@ struct Writer {
     }
 };
 
-struct Reader {
-    const std::vector<uint8_t>& in;
-    size_t at = 0;
-    bool ok = true;
-    uint32_t U32() {
-        if (!ok || in.size() - at < 4) {
-            ok = false;
-            return 0;
-        }
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[at + i]) << (8 * i);
-        at += 4;
-        return v;
-    }
-    bool Raw(void* data, size_t size) {
-        if (!ok || in.size() - at < size) return ok = false;
-        std::memcpy(data, in.data() + at, size);
-        at += size;
-        return true;
-    }
+struct Reader : bytes::Reader {
     // A list of whole T, its length checked against the bytes left before anything is allocated.
     template <class T>
     bool List(std::vector<T>& v) {
         const uint32_t count = U32();
-        if (!ok || count > (in.size() - at) / sizeof(T)) return ok = false;
+        if (!ok || count > Left() / sizeof(T)) return ok = false;
         v.resize(count);
         return Raw(v.data(), count * sizeof(T));
     }
@@ -84,7 +61,7 @@ std::vector<uint8_t> MeshToBytes(const Mesh& mesh) {
 }
 
 std::optional<Mesh> MeshFromBytes(const std::vector<uint8_t>& bytes) {
-    Reader r{bytes};
+    Reader r{{bytes}};
     if (r.U32() != kFormat) return std::nullopt;
     Mesh m;
     const uint32_t nameSize = r.U32();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bytes.h"
 #include "engine/core/StartupCache.h"
 
 namespace engine {
@@ -13,29 +14,15 @@ namespace {
 constexpr uint32_t kFormat = 1;
 constexpr uint32_t kMaxSide = 8192;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) { bytes::PutUint(out, v, 4); }
 void PutF(std::vector<uint8_t>& out, float f) {
     uint32_t v;
     std::memcpy(&v, &f, 4);
     PutU32(out, v);
 }
 
-struct Reader {
-    const std::vector<uint8_t>& in;
-    size_t at = 0;
-    bool ok = true;
-    uint32_t U32() {
-        if (!ok || in.size() - at < 4) {
-            ok = false;
-            return 0;
-        }
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[at + i]) << (8 * i);
-        at += 4;
-        return v;
-    }
+struct Reader : bytes::Reader {
+    // A float, which must be finite.
     float F() {
         const uint32_t v = U32();
         float f;
@@ -64,7 +51,7 @@ std::vector<uint8_t> ToBytes(const Sprite& s) {
 }
 
 std::shared_ptr<Sprite> FromBytes(std::vector<uint8_t> bytes) {
-    Reader r{bytes};
+    Reader r{{bytes}};
     if (r.U32() != kFormat) return nullptr;
     const uint32_t w = r.U32(), h = r.U32();
     SpriteOptions o;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StartupCache.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
 #include "game/scene/Boot.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nailsalon: %s\n", why.c_str());
         return 1;
     }
+    // Meshes and pictures built from code are kept between runs of this build.
+    engine::StartupCache::SetFolder(engine::StartupCache::DefaultFolder());
     engine::Runtime runtime(cl.config, std::move(platform));
     game::Boot(runtime);
     const int code = runtime.Run();  // the save is written when Run returns

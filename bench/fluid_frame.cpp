@@ -1,6 +1,7 @@
 // One frame of the marble fluid simulation at resolution 256 on the portrait grid (540 x 960
 // screen: 32 x 57 groups, 84 dispatches and the colour pass), with the needle stirring: the CPU
-// backend on 1 and 2 threads, and the GL compute backend on whatever GL this machine has (Mesa's
+// backend on 1, 2 and 4 threads and choosing its own count (0: two threads while they beat one),
+// and the GL compute backend on whatever GL this machine has (Mesa's
 // software rasteriser, llvmpipe, where there is no GPU; the label says which renderer ran).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -60,11 +61,14 @@ void BM_FluidFrameCpu(benchmark::State& state) {
     engine::RunConfig cfg{.headless = true, .render = false};
     engine::Runtime rt(cfg, std::make_unique<PortraitPlatform>());
     auto& fluid = engine::CreateGameObject("Fluid").AddComponent<engine::Fluid>();
-    fluid.UseBackend(std::make_unique<engine::CpuFluidBackend>(static_cast<int>(state.range(0))));
-    state.SetLabel("cpu, " + std::to_string(state.range(0)) + " thread(s), 256 on 32x57 groups");
+    auto backend = std::make_unique<engine::CpuFluidBackend>(static_cast<int>(state.range(0)));
+    auto* cpu = backend.get();
+    fluid.UseBackend(std::move(backend));
     RunFrames(state, fluid, false);
+    state.SetLabel("cpu, " + (state.range(0) == 0 ? "chosen: " : std::string()) + std::to_string(cpu->activeThreads()) +
+                   " thread(s), 256 on 32x57 groups");
 }
-BENCHMARK(BM_FluidFrameCpu)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FluidFrameCpu)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FluidFrameGlCompute(benchmark::State& state) {
     engine::RunConfig cfg{.headless = true, .width = 540, .height = 960, .render = true};

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +17,30 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+// A component as T, by its dynamic type: the answer of dynamic_cast, remembered for each dynamic
+// type. dynamic_cast compares type names character by character at every type in the way that is
+// not the one asked for, and the interface and the autoplay ask GetComponent of thousands of
+// components a frame; here a repeated question costs a lookup. (The offset from the component to
+// its T part is the same for every object of one dynamic type.)
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNot;
+    };
+    static thread_local Entry cache[64];
+    const std::type_info* type = &typeid(*c);
+    Entry& e = cache[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+    if (e.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot;
+    }
+    return e.offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset);
+}
 
 class Scene;
 
@@ -53,7 +80,7 @@ public:
     T* GetComponent() const {
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -61,8 +88,16 @@ public:
         std::vector<T*> out;
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // Calls fn(T&) for each component of type T on this object, in order, without making a list
+    // (components added meanwhile are reached too).
+    template <class T, class F>
+    void ForEachComponent(F&& fn) const {
+        for (size_t i = 0; i < mComponents.size(); ++i)
+            if (!mComponents[i]->mDestroyed)
+                if (auto* t = ComponentCast<T>(mComponents[i].get())) fn(*t);
     }
     // The first T on this object or below it (only active objects unless includeInactive).
     template <class T>
@@ -102,7 +137,7 @@ private:
         if (!includeInactive && !mActiveInHierarchy) return;
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* ch : mTransform.children()) ch->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 

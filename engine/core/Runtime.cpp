@@ -157,6 +157,9 @@ bool Runtime::Capture(const std::filesystem::path& file) {
 bool Runtime::Step() {
     if (mQuit) return false;
     gCurrent = this;
+    // A frame stepped from outside the run loop (a test, a tool) may follow any change made
+    // between frames: everything that keeps results across frames looks again.
+    if (!mInRunLoop) mScene->NoteCodeRan();
 
     // Events from the machine, the test's queue and the script.
     PlatformEvents ev;
@@ -174,6 +177,7 @@ bool Runtime::Step() {
         bool focused = ev.focus > 0;
         if (mPaused == focused) {
             mPaused = !focused;
+            mScene->NoteCodeRan();
             FocusChanged.Raise(focused);
         }
     }
@@ -236,6 +240,7 @@ bool Runtime::Step() {
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnEarlyUpdate();
     mScene->RunUpdate();
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnUpdate();
+    mScene->NoteCodeRan();  // timed callbacks and routines
     mScene->scheduler().Tick();
     mScene->RunLateUpdate();
     for (size_t i = 0; i < mSystems.size(); ++i) mSystems[i].system->OnLateUpdate();
@@ -264,6 +269,7 @@ bool Runtime::Step() {
     if (mPendingScene) {
         std::string name = std::move(*mPendingScene);
         mPendingScene.reset();
+        mScene->NoteCodeRan();
         LoadSceneNow(name);
     }
     mPrefs->FlushIfDirty();
@@ -275,8 +281,10 @@ bool Runtime::Step() {
 
 int Runtime::Run() {
     if (!mConfig.firstScene.empty() && mActiveScene.empty()) LoadSceneNow(mConfig.firstScene);
+    mInRunLoop = true;
     while (Step()) {
     }
+    mInRunLoop = false;
     for (auto& shot : mConfig.screenshots) {
         if (!shot.done) {
             Log::Error("Runtime: the run ended before " + std::to_string(shot.at) + " s; " + shot.file.string() +

@@ -147,6 +147,7 @@ public:
     Event<> Quitting;
 
 private:
+    bool mInRunLoop = false;  // Step called by Run: no code runs between frames
     RunConfig mConfig;
     std::unique_ptr<Platform> mPlatform;
     std::unique_ptr<PrefStore> mPrefs;

@@ -18,6 +18,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     GameObject& ref = *obj;
     ref.mSceneIndex = mObjects.size();
     mObjects.push_back(std::move(obj));
+    mRootsValid = false;
+    mActiveValid = false;
+    ++mChanges;
     if (parent) {
         ref.mTransform.mParent = parent;
         parent->mChildren.push_back(&ref.mTransform);
@@ -33,10 +36,44 @@ void Scene::ComponentAttached(Component& c) {
     }
 }
 
+namespace {
+// Which frame passes a component's type has code for. With GCC the address a virtual call would
+// reach can be read (its bound-member-function extension) and compared with Component's own empty
+// one; elsewhere every component takes part in every pass.
+struct Passes {
+    bool update = true, lateUpdate = true, fixedUpdate = true;
+};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+Passes PassesOf(Component& c) {
+    using Code = void (*)(Component*);
+    static Component plain;
+    Passes p;
+    p.update = reinterpret_cast<Code>(c.*(&Component::Update)) != reinterpret_cast<Code>(plain.*(&Component::Update));
+    p.lateUpdate =
+        reinterpret_cast<Code>(c.*(&Component::LateUpdate)) != reinterpret_cast<Code>(plain.*(&Component::LateUpdate));
+    p.fixedUpdate =
+        reinterpret_cast<Code>(c.*(&Component::FixedUpdate)) != reinterpret_cast<Code>(plain.*(&Component::FixedUpdate));
+    return p;
+}
+#pragma GCC diagnostic pop
+#else
+Passes PassesOf(Component&) { return {}; }
+#endif
+}  // namespace
+
 void Scene::Wake(Component& c) {
     if (c.mAwoken) return;
     c.mAwoken = true;
+    ++mChanges;
+    ++mReadiness;
     mBehaviours.push_back(&c);
+    const Passes passes = PassesOf(c);
+    if (passes.update) mUpdaters.push_back(&c);
+    if (passes.lateUpdate) mLateUpdaters.push_back(&c);
+    if (passes.fixedUpdate) mFixedUpdaters.push_back(&c);
     c.mPendingStart = true;
     mPendingStart.push_back(&c);
     c.Awake();
@@ -45,12 +82,15 @@ void Scene::Wake(Component& c) {
 void Scene::Enable(Component& c) {
     if (c.mOnEnableCalled || c.mDestroyed) return;
     c.mOnEnableCalled = true;
+    ++mChanges;
+    ++mReadiness;
     c.OnEnable();
 }
 
 void Scene::Disable(Component& c) {
     if (!c.mOnEnableCalled) return;
     c.mOnEnableCalled = false;
+    ++mChanges;
     c.OnDisable();
 }
 
@@ -66,6 +106,9 @@ void Scene::SetComponentEnabled(Component& c, bool enabled) {
 
 void Scene::PropagateActive(GameObject& obj, bool active) {
     obj.mActiveInHierarchy = active;
+    mActiveValid = false;
+    ++mChanges;
+    ++mReadiness;
     // Components may be added while we walk: index loops see them, and Wake/Enable are idempotent.
     for (size_t i = 0; i < obj.mComponents.size(); ++i) {
         Component& c = *obj.mComponents[i];
@@ -93,6 +136,8 @@ void Scene::PropagateActive(GameObject& obj, bool active) {
 void Scene::Destroy(GameObject& obj) {
     if (obj.mDestroyRequested) return;
     obj.mDestroyRequested = true;
+    mActiveValid = false;
+    ++mChanges;
     mDestroyQueue.emplace_back(&obj);
 }
 
@@ -105,13 +150,16 @@ void Scene::DontDestroyOnLoad(GameObject& obj) {
 
 void Scene::FinishComponent(Component& c) {
     if (c.mDestroyed) return;
+    ++mChanges;
     Disable(c);
     mScheduler.StopAll(&c);
     mScheduler.CancelInvokes(&c);
     if (c.mAwoken) c.OnDestroy();
     c.mDestroyed = true;
-    for (auto& b : mBehaviours)
-        if (b == &c) b = nullptr;
+    mComponentsToFree = true;
+    for (auto* list : {&mBehaviours, &mUpdaters, &mLateUpdaters, &mFixedUpdaters})
+        for (auto& b : *list)
+            if (b == &c) b = nullptr;
     for (auto& p : mPendingStart)
         if (p == &c) p = nullptr;
     mNeedsCompact = true;
@@ -121,17 +169,22 @@ void Scene::DestroyNow(GameObject& obj) {
     // Children first go inactive with their parent; every component gets OnDisable then OnDestroy.
     Handle<GameObject> self(&obj);
     obj.mDestroyRequested = true;
+    mActiveValid = false;
+    ++mChanges;
     auto children = obj.mTransform.children();
     for (Transform* t : children) DestroyNow(t->gameObject());
     if (!self) return;
     for (size_t i = 0; i < obj.mComponents.size(); ++i) FinishComponent(*obj.mComponents[i]);
     obj.mTransform.DetachFromParent();
     for (Transform* t : obj.mTransform.mChildren) t->mParent = nullptr;  // any added during OnDestroy
+    mRootsValid = false;
     obj.mTransform.mChildren.clear();
     size_t idx = obj.mSceneIndex;
     if (idx < mObjects.size() && mObjects[idx].get() == &obj) {
         mObjects[idx].reset();
         mNeedsCompact = true;
+        mRootsValid = false;
+        mActiveValid = false;
     }
 }
 
@@ -142,20 +195,21 @@ void Scene::Compact() {
     mNeedsCompact = false;
     mObjects.erase(std::remove(mObjects.begin(), mObjects.end(), nullptr), mObjects.end());
     for (size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->mSceneIndex = i;
-    mBehaviours.erase(std::remove(mBehaviours.begin(), mBehaviours.end(), nullptr), mBehaviours.end());
+    for (auto* list : {&mBehaviours, &mUpdaters, &mLateUpdaters, &mFixedUpdaters})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
     mPendingStart.erase(std::remove(mPendingStart.begin(), mPendingStart.end(), nullptr), mPendingStart.end());
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        for (auto& o : mObjects)
-            if (o && !o->mDestroyRequested && o->activeInHierarchy() && o->name == nameOrPath) return o.get();
+        for (GameObject* o : ActiveObjects())
+            if (o->name == nameOrPath) return o;
         return nullptr;
     }
     std::string_view rootName = nameOrPath.substr(0, slash);
-    for (auto& o : mObjects) {
-        if (!o || o->mTransform.parent() || o->name != rootName) continue;
+    for (GameObject* o : RootObjects()) {
+        if (o->name != rootName) continue;
         if (Transform* t = o->mTransform.Find(nameOrPath.substr(slash + 1)))
             if (t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -170,16 +224,31 @@ GameObject* Scene::FindIncludingInactive(std::string_view name) const {
 
 std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : mObjects)
-        if (o && !o->mDestroyRequested && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+    for (GameObject* o : ActiveObjects())
+        if (o->tag == tag) out.push_back(o);
     return out;
 }
 
-std::vector<GameObject*> Scene::Roots() const {
-    std::vector<GameObject*> out;
-    for (auto& o : mObjects)
-        if (o && !o->mTransform.parent()) out.push_back(o.get());
-    return out;
+std::vector<GameObject*> Scene::Roots() const { return RootObjects(); }
+
+const std::vector<GameObject*>& Scene::ActiveObjects() const {
+    if (!mActiveValid) {
+        mActive.clear();
+        for (auto& o : mObjects)
+            if (o && !o->mDestroyRequested && o->activeInHierarchy()) mActive.push_back(o.get());
+        mActiveValid = true;
+    }
+    return mActive;
+}
+
+const std::vector<GameObject*>& Scene::RootObjects() const {
+    if (!mRootsValid) {
+        mRoots.clear();
+        for (auto& o : mObjects)
+            if (o && !o->mTransform.parent()) mRoots.push_back(o.get());
+        mRootsValid = true;
+    }
+    return mRoots;
 }
 
 size_t Scene::ObjectCount() const {
@@ -190,7 +259,10 @@ size_t Scene::ObjectCount() const {
 }
 
 void Scene::RunStarts() {
-    // Start runs before a component's first update, once it is active and enabled.
+    // Start runs before a component's first update, once it is active and enabled. Components
+    // still waiting can only become ready through a wake, an enable or an activation: without
+    // one since the last look, there is nothing to start.
+    if (mReadiness == mReadinessAfterStarts) return;
     std::vector<Component*> pending;
     pending.swap(mPendingStart);
     for (Component* c : pending) {
@@ -201,24 +273,29 @@ void Scene::RunStarts() {
         }
         c->mPendingStart = false;
         c->mStarted = true;
+        ++mChanges;
         c->Start();
     }
+    mReadinessAfterStarts = mReadiness;
 }
 
 namespace {
 template <class F>
-void ForEachStarted(std::vector<Component*>& list, F&& f) {
+void ForEachStarted(std::vector<Component*>& list, uint64_t& changes, F&& f) {
     size_t n = list.size();
     for (size_t i = 0; i < n && i < list.size(); ++i) {
         Component* c = list[i];
-        if (c && c->started() && c->isActiveAndEnabled()) f(*c);
+        if (c && c->started() && c->isActiveAndEnabled()) {
+            ++changes;
+            f(*c);
+        }
     }
 }
 }  // namespace
 
-void Scene::RunFixedUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.FixedUpdate(); }); }
-void Scene::RunUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.Update(); }); }
-void Scene::RunLateUpdate() { ForEachStarted(mBehaviours, [](Component& c) { c.LateUpdate(); }); }
+void Scene::RunFixedUpdate() { ForEachStarted(mFixedUpdaters, mChanges, [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { ForEachStarted(mUpdaters, mChanges, [](Component& c) { c.Update(); }); }
+void Scene::RunLateUpdate() { ForEachStarted(mLateUpdaters, mChanges, [](Component& c) { c.LateUpdate(); }); }
 
 void Scene::RunEndOfFrame() {
     for (int round = 0; round < 16 && (!mDestroyQueue.empty() || !mComponentDestroyQueue.empty()); ++round) {
@@ -231,12 +308,17 @@ void Scene::RunEndOfFrame() {
         for (auto& h : objs)
             if (GameObject* o = h.Get()) DestroyNow(*o);
     }
-    // Destroyed components are freed with their objects; a lone destroyed component is freed here.
-    for (auto& o : mObjects) {
-        if (!o) continue;
-        auto& cs = o->mComponents;
-        cs.erase(std::remove_if(cs.begin(), cs.end(), [](const std::unique_ptr<Component>& c) { return c->mDestroyed; }),
-                 cs.end());
+    // Destroyed components are freed with their objects; a lone destroyed component is freed here
+    // (the walk over every object only on frames that destroyed one).
+    if (mComponentsToFree) {
+        mComponentsToFree = false;
+        for (auto& o : mObjects) {
+            if (!o) continue;
+            auto& cs = o->mComponents;
+            cs.erase(std::remove_if(cs.begin(), cs.end(),
+                                    [](const std::unique_ptr<Component>& c) { return c->mDestroyed; }),
+                     cs.end());
+        }
     }
     Compact();
 }
@@ -251,7 +333,12 @@ void Scene::Clear(bool keepPersistent) {
     if (!keepPersistent) {
         mObjects.clear();
         mBehaviours.clear();
+        mUpdaters.clear();
+        mLateUpdaters.clear();
+        mFixedUpdaters.clear();
         mPendingStart.clear();
+        mRootsValid = false;
+        mActiveValid = false;
     }
 }
 

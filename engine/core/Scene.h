@@ -42,9 +42,13 @@ public:
     // First active-and-enabled component of type T in the scene (includeInactive: any).
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        if (!includeInactive) {
+            for (GameObject* o : ActiveObjects())
+                if (auto* t = o->GetComponent<T>()) return t;
+            return nullptr;
+        }
         for (auto& o : mObjects) {
             if (!o || o->mDestroyRequested) continue;
-            if (!includeInactive && !o->activeInHierarchy()) continue;
             if (auto* t = o->GetComponent<T>()) return t;
         }
         return nullptr;
@@ -52,11 +56,17 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto& o : mObjects) {
-            if (!o || o->mDestroyRequested) continue;
-            if (!includeInactive && !o->activeInHierarchy()) continue;
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
+        auto collect = [&out](const GameObject& o) {
+            for (auto& c : o.components())
+                if (!c->mDestroyed)
+                    if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
+        };
+        if (!includeInactive) {
+            for (GameObject* o : ActiveObjects()) collect(*o);
+            return out;
         }
+        for (auto& o : mObjects)
+            if (o && !o->mDestroyRequested) collect(*o);
         return out;
     }
     // Objects at the root, in creation order.
@@ -76,6 +86,19 @@ public:
 
     // Lifecycle plumbing used by GameObject and Component.
     void ComponentAttached(Component& c);
+    // An object's parent changed (Transform calls it): the roots are looked up anew.
+    void HierarchyChanged() {
+        mRootsValid = false;
+        ++mChanges;
+    }
+    // Counts what can change the scene: component code run by the scene or by a system (systems
+    // that call into components note it), objects made, destroyed, activated or moved to another
+    // parent. Equal counts mean none of that happened in between.
+    uint64_t changes() const { return mChanges; }
+    void NoteCodeRan() { ++mChanges; }
+    // The objects active in the hierarchy and not being destroyed, in creation order (kept between
+    // changes of either: lookups of active objects walk these, not every object).
+    const std::vector<GameObject*>& ActiveObjects() const;
     void SetComponentEnabled(Component& c, bool enabled);
     void PropagateActive(GameObject& obj, bool active);
 
@@ -89,11 +112,26 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> mObjects;
     std::vector<Component*> mBehaviours;  // awake components, in wake order (nullptr when gone)
+    // Of those, the ones whose type has an Update, a LateUpdate or a FixedUpdate of its own, in
+    // the same order: most components (images, texts, transforms of the interface) have none, and
+    // the frame passes would otherwise visit every one of them three times a frame.
+    std::vector<Component*> mUpdaters, mLateUpdaters, mFixedUpdaters;
     std::vector<Component*> mPendingStart;
     std::vector<Handle<GameObject>> mDestroyQueue;
     std::vector<Handle<Component>> mComponentDestroyQueue;
     Scheduler mScheduler;
     bool mNeedsCompact = false;
+    bool mComponentsToFree = false;  // a component was destroyed since the last end of frame
+    uint64_t mChanges = 0;
+    // Wakes, enables and activations: what can make a waiting component ready to start.
+    uint64_t mReadiness = 0, mReadinessAfterStarts = ~0ull;
+    // The root objects in creation order, kept for path lookups (each frame's many Find("a/b")
+    // would otherwise walk every object); rebuilt after objects come, go or change parent.
+    const std::vector<GameObject*>& RootObjects() const;
+    mutable std::vector<GameObject*> mRoots;
+    mutable bool mRootsValid = false;
+    mutable std::vector<GameObject*> mActive;
+    mutable bool mActiveValid = false;
 };
 
 }  // namespace engine

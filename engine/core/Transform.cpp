@@ -5,6 +5,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -122,6 +123,7 @@ void Transform::DetachFromParent() {
     auto& sib = mParent->mChildren;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     mParent = nullptr;
+    gameObject().scene().HierarchyChanged();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -133,6 +135,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     mParent = parent;
     if (parent) parent->mChildren.push_back(this);
+    gameObject().scene().HierarchyChanged();
     if (worldPositionStays) {
         if (parent) {
             mLocalPosition = glm::vec3(parent->worldToLocalMatrix() * glm::vec4(wp, 1.0f));
@@ -166,6 +169,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    gameObject().scene().HierarchyChanged();
 }
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }

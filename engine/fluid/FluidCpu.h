@@ -20,12 +20,17 @@ class RowWorkers;
 
 class CpuFluidBackend final : public FluidBackend {
 public:
-    // `threads` counts the calling thread (1: no worker threads; 0: the machine's cores, at most 4).
+    // `threads` counts the calling thread (1: no worker threads). 0 chooses by itself: two threads
+    // (where the machine has two cores) while they run a frame faster than one does, else one; it
+    // times its frames and tries the other count now and then, so a busy machine, where a second
+    // thread waits for a core, gets one thread. The numbers are the same whatever the count.
     explicit CpuFluidBackend(int threads = 0);
     ~CpuFluidBackend() override;
 
     const char* Name() const override { return "cpu"; }
     int threads() const;
+    // The threads taking part in the kernels now (the choice, when the backend chooses).
+    int activeThreads() const;
 
     bool CreateBuffer(FluidBuffer b, int size, FluidFormat format) override;
     void ReleaseBuffer(FluidBuffer b) override;
@@ -46,9 +51,10 @@ public:
     void StoreSurface(FluidBuffer src, FluidSurface& surface) override;
 
     // One channel of a float buffer (row-major, bottom row first), empty when not made; for tests.
-    const std::vector<float>& Plane(FluidBuffer b, int channel) const;
+    // Waiting sweeps are run first.
+    const std::vector<float>& Plane(FluidBuffer b, int channel);
     // The RGBA8 pixels of a colour buffer, empty when not made.
-    const std::vector<uint8_t>& Colors(FluidBuffer b) const;
+    const std::vector<uint8_t>& Colors(FluidBuffer b);
 
     // A named value, each kind with its own little table.
     struct Named {
@@ -73,13 +79,39 @@ private:
     float Float(std::string_view name) const;
     glm::vec4 Vector(std::string_view name) const;
     void Broken(const std::string& what);
+    // Runs the waiting Jacobi sweeps (nothing when none wait).
+    void RunSweeps();
+
+    // Jacobi sweeps dispatched back and forth between two buffers over the whole plane, waiting
+    // to run together: the first reads `from` and writes `to`, the next the other way, and so on.
+    struct Sweeps {
+        FluidKernel kernel = FluidKernel::Jacobi1;
+        Storage* b = nullptr;
+        Storage* from = nullptr;
+        Storage* to = nullptr;
+        int count = 0;
+        float alpha = 0.0f, invBeta = 0.0f;
+        Storage* last() const { return count % 2 ? to : from; }  // holds the newest sweep when run
+        Storage* other() const { return count % 2 ? from : to; }
+    };
 
     std::array<Storage, kFluidBufferCount> mBuffers;
     std::vector<Named> mParams;
     std::array<std::vector<Binding>, kFluidKernelCount> mBindings;
     std::vector<Named> mColorParams;
     std::vector<Binding> mColorBindings;
+    Sweeps mSweeps;
+    std::array<std::vector<float>, 2> mScratch;  // planes the sweeps write before they change hands
     std::unique_ptr<fluid::RowWorkers> mWorkers;
+    // Choosing the thread count: frames are timed from the advection to the colour pass.
+    void FrameStarted();
+    void FrameFinished();
+    bool mChoosing = false;
+    bool mTrying = false;  // timing the count not chosen
+    bool mTried = false;
+    int64_t mFrameStart = -1;  // steady clock, microseconds
+    int mFrames = 0;           // frames timed since the last switch
+    double mFrameCost[2] = {0.0, 0.0};  // recent frame time with one and with two threads (0: unknown)
     int mBrokenLines = 0;
 };
 

@@ -1,6 +1,6 @@
 // The GL compute kernels of the fluid simulation and the colour pass. The kernels read their
 // neighbours with image loads clamped to the buffer's edge and sample bilinearly by hand (the
-// colour pass bicubically), so that the CPU backend (FluidCpu.cpp) can follow them step for
+// colour pass by a held quadratic through 3 x 3 texels), so that the CPU backend (FluidCpu.cpp) can follow them step for
 // step; both take the cell size from the dispatch grid (1 / dx = 8 x groups down).
 #include "engine/fluid/FluidGl.h"
 
@@ -156,13 +156,12 @@ uniform float _DeltaTime;
 uniform vec4 _DyeColor;
 const float SpotScale = SPOT_SCALE;
 vec4 C(ivec2 p, ivec2 n) { return texelFetch(_MainTex, clamp(p, ivec2(0), n - 1), 0); }
-// Catmull-Rom weights of the four taps around a sample at fraction t past the second tap.
-vec4 Cubic(float t) {
-    float t2 = t * t, t3 = t2 * t;
-    return 0.5 * vec4(-t3 + 2.0 * t2 - t, 3.0 * t3 - 5.0 * t2 + 2.0, -3.0 * t3 + 4.0 * t2 + t, t3 - t2);
-}
-// The colours move by a bicubic sample at the back-traced point, held within the four nearest
-// texels' range (bilinear samples would blur the bands a little every frame).
+// Weights of the three taps around a sample at offset t (-0.5..0.5) from the nearest texel: the
+// quadratic through the three texels.
+vec3 Quadratic(float t) { return vec3(0.5 * t * (t - 1.0), 1.0 - t * t, 0.5 * t * (t + 1.0)); }
+// The colours move by the quadratic through the 3 x 3 texels around the nearest one to the
+// back-traced point, held within the range of the four texels around the point (bilinear
+// samples would blur the bands a little every frame).
 void main() {
     ivec2 n = textureSize(_MainTex, 0);
     ivec2 id = ivec2(gl_FragCoord.xy);
@@ -173,18 +172,19 @@ void main() {
         col = C(id, n);
     } else {
         vec2 s = clamp(vec2(id) - back, vec2(-1.0), vec2(n));
-        vec2 f0 = floor(s);
-        vec4 wx = Cubic(s.x - f0.x), wy = Cubic(s.y - f0.y);
-        ivec2 i = ivec2(f0);
+        vec2 c0 = floor(s + 0.5);
+        vec2 t = s - c0;
+        vec3 wx = Quadratic(t.x), wy = Quadratic(t.y);
+        ivec2 c = ivec2(c0);
         vec4 acc = vec4(0.0);
-        for (int j = 0; j < 4; ++j) {
-            int y = i.y - 1 + j;
-            vec4 row = wx.x * C(ivec2(i.x - 1, y), n) + wx.y * C(ivec2(i.x, y), n) +
-                       wx.z * C(ivec2(i.x + 1, y), n) + wx.w * C(ivec2(i.x + 2, y), n);
-            acc += wy[j] * row;
+        for (int j = 0; j < 3; ++j) {
+            int y = c.y - 1 + j;
+            acc += wy[j] * (wx.x * C(ivec2(c.x - 1, y), n) + wx.y * C(ivec2(c.x, y), n) + wx.z * C(ivec2(c.x + 1, y), n));
         }
-        vec4 a = C(i, n), b = C(i + ivec2(1, 0), n), c = C(i + ivec2(0, 1), n), d = C(i + ivec2(1, 1), n);
-        col = clamp(acc, min(min(a, b), min(c, d)), max(max(a, b), max(c, d)));
+        // The four texels around the point: the nearest and its neighbours on the point's side.
+        ivec2 side = ivec2(t.x < 0.0 ? -1 : 1, t.y < 0.0 ? -1 : 1);
+        vec4 a = C(c, n), b = C(c + ivec2(side.x, 0), n), d = C(c + ivec2(0, side.y), n), e = C(c + side, n);
+        col = clamp(acc, min(min(a, b), min(d, e)), max(max(a, b), max(d, e)));
     }
     // A dye spot at the force origin (kept off the dish by the simulation).
     vec2 pos = (vec2(id) + 0.5) / vec2(n) - 0.5;

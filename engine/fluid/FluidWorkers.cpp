@@ -25,7 +25,10 @@ RowWorkers::RowWorkers(int threads) {
     threads = 1;  // a page built without threads cannot start any: the caller's thread does all rows
 #endif
     for (int i = 1; i < threads; ++i) mThreads.emplace_back([this, i] { WorkerLoop(i); });
+    mActive = threads;
 }
+
+void RowWorkers::SetActive(int threads) { mActive = std::clamp(threads, 1, this->threads()); }
 
 RowWorkers::~RowWorkers() {
     mQuit.store(true);
@@ -38,7 +41,8 @@ RowWorkers::~RowWorkers() {
 }
 
 void RowWorkers::RunBand(int index) {
-    int n = threads();
+    int n = mActive;
+    if (index >= n) return;
     int begin = static_cast<int>(static_cast<int64_t>(mRows) * index / n);
     int end = static_cast<int>(static_cast<int64_t>(mRows) * (index + 1) / n);
     if (begin < end) (*mJob)(begin, end);
@@ -46,7 +50,7 @@ void RowWorkers::RunBand(int index) {
 
 void RowWorkers::ForRows(int rows, const std::function<void(int, int)>& fn) {
     if (rows <= 0) return;
-    if (mThreads.empty()) {
+    if (mActive <= 1) {
         fn(0, rows);
         return;
     }

@@ -23,7 +23,10 @@ public:
     RowWorkers& operator=(const RowWorkers&) = delete;
 
     int threads() const { return static_cast<int>(mThreads.size()) + 1; }
-    // Calls fn(rowBegin, rowEnd) over [0, rows) split into one band per thread.
+    // How many of the threads take bands (1 .. threads(); the others stay asleep).
+    int active() const { return mActive; }
+    void SetActive(int threads);
+    // Calls fn(rowBegin, rowEnd) over [0, rows) split into one band per active thread.
     void ForRows(int rows, const std::function<void(int, int)>& fn);
 
 private:
@@ -33,6 +36,7 @@ private:
     std::vector<std::thread> mThreads;
     const std::function<void(int, int)>* mJob = nullptr;
     int mRows = 0;
+    int mActive = 1;
     std::atomic<uint64_t> mGeneration{0};
     std::atomic<int> mRemaining{0};
     std::atomic<int> mSleepers{0};

@@ -21,6 +21,22 @@ uint32_t Spread(uint32_t v) {
 }
 }  // namespace
 
+// mOrder: the triangles by Morton code, equal codes by index (a radix sort, three passes of 11
+// bits over the 30-bit codes; stable, so the order is that of sorting the (code, index) pairs).
+void MeshBvh::SortByCode(const std::vector<uint32_t>& codes) {
+    const size_t n = codes.size();
+    mOrder.resize(n);
+    for (size_t i = 0; i < n; ++i) mOrder[i] = static_cast<uint32_t>(i);
+    std::vector<uint32_t> next(n);
+    for (int shift = 0; shift < 33; shift += 11) {
+        uint32_t counts[2049] = {};
+        for (uint32_t t : mOrder) ++counts[((codes[t] >> shift) & 2047u) + 1];
+        for (int b = 0; b < 2048; ++b) counts[b + 1] += counts[b];
+        for (uint32_t t : mOrder) next[counts[(codes[t] >> shift) & 2047u]++] = t;
+        mOrder.swap(next);
+    }
+}
+
 void MeshBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
     mNodes.clear();
     mOrder.clear();
@@ -42,16 +58,13 @@ void MeshBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<ui
     glm::vec3 ext = hi - lo;
     glm::vec3 scale(ext.x > 0.0f ? 1023.0f / ext.x : 0.0f, ext.y > 0.0f ? 1023.0f / ext.y : 0.0f,
                     ext.z > 0.0f ? 1023.0f / ext.z : 0.0f);
-    std::vector<std::pair<uint32_t, uint32_t>> keyed(tris);
+    std::vector<uint32_t> codes(tris);
     for (size_t t = 0; t < tris; ++t) {
         glm::vec3 q = (centres[t] - lo) * scale;
-        uint32_t code = (Spread(static_cast<uint32_t>(q.x)) << 2) | (Spread(static_cast<uint32_t>(q.y)) << 1) |
-                        Spread(static_cast<uint32_t>(q.z));
-        keyed[t] = {code, static_cast<uint32_t>(t)};
+        codes[t] = (Spread(static_cast<uint32_t>(q.x)) << 2) | (Spread(static_cast<uint32_t>(q.y)) << 1) |
+                   Spread(static_cast<uint32_t>(q.z));
     }
-    std::sort(keyed.begin(), keyed.end());
-    mOrder.resize(tris);
-    for (size_t i = 0; i < tris; ++i) mOrder[i] = keyed[i].second;
+    SortByCode(codes);
     mNodes.reserve(tris / 2 + 2);
     mNodes.emplace_back();
     BuildNode(0, 0, static_cast<uint32_t>(tris), 0);

@@ -93,6 +93,7 @@ public:
 
 private:
     void BuildNode(uint32_t node, uint32_t first, uint32_t count, int depth);
+    void SortByCode(const std::vector<uint32_t>& codes);
 
     std::vector<Node> mNodes;
     std::vector<uint32_t> mOrder;  // triangle numbers, grouped by leaf

@@ -278,6 +278,7 @@ void PhysicsSystem::Dispatch(Collider& self, Collider& other, bool enter, bool s
         for (auto& h : comps) {
             Component* c = h.Get();
             if (!c || !otherAlive) continue;
+            c->gameObject().scene().NoteCodeRan();
             if (enter) c->OnTriggerEnter(other);
             else c->OnTriggerExit(other);
         }

@@ -37,6 +37,7 @@ void PointerRaycaster::Send(GameObject& g, Call call) {
     for (auto& h : comps) {
         Component* c = h.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        c->gameObject().scene().NoteCodeRan();
         switch (call) {
             case Call::Down: c->OnPointerDown(); break;
             case Call::Drag: c->OnPointerDrag(); break;

@@ -23,6 +23,21 @@ std::shared_ptr<SpriteTexture> SpriteTexture::FromPixels(int width, int height, 
     return t;
 }
 
+std::shared_ptr<SpriteTexture> SpriteTexture::FromPremultipliedPixels(int width, int height, std::vector<uint8_t> rgba,
+                                                                      const SpriteOptions& options) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return FromPixels(0, 0, nullptr, options);
+    auto t = std::make_shared<SpriteTexture>();
+    t->mOptions = options;
+    t->mPixels = std::move(rgba);
+    t->mWidth = width;
+    t->mHeight = height;
+    t->mPremultiplied = true;
+    t->mOriginBottom = true;
+    ++t->mVersion;
+    return t;
+}
+
 void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) {
         Log::Write("SpriteTexture: empty pixels (" + std::to_string(width) + " x " + std::to_string(height) +

@@ -36,6 +36,9 @@ public:
     // alpha) and must give `width` x `height` pixels; it runs once.
     static std::shared_ptr<SpriteTexture> Deferred(int width, int height, std::function<Bitmap()> draw,
                                                    const SpriteOptions& options = {});
+    // RGBA8 pixels that are premultiplied already (as pixels() gives them), taken as they are.
+    static std::shared_ptr<SpriteTexture> FromPremultipliedPixels(int width, int height, std::vector<uint8_t> rgba,
+                                                                  const SpriteOptions& options = {});
     // A GL texture owned elsewhere; `glId` and `size` are asked at draw time. `originBottom` is true
     // when its first row is the bottom one (the engine's textures and render textures).
     static std::shared_ptr<SpriteTexture> FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,

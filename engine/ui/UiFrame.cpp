@@ -94,7 +94,7 @@ void UiFrame::Visit(RectTransform& rt, int parent, const UiRect& rect, const glm
     LayoutGroup* group = nullptr;
     bool masks = false;
     for (auto& owned : go.components()) {
-        auto* ui = dynamic_cast<UiBehaviour*>(owned.get());
+        auto* ui = ComponentCast<UiBehaviour>(owned.get());
         if (!ui || !ui->enabled()) continue;
         switch (ui->uiKind()) {
             case UiBehaviour::Kind::CanvasGroup: {
@@ -170,8 +170,9 @@ void UiFrame::VisitChildren(int nodeIndex) {
             float pressed = button->IsInteractable() ? button->pressAmount() : 0.0f;
             crt->visualScale = 1.0f + (button->pressedScale - 1.0f) * pressed;
         }
-        for (ContentSizeFitter* f : go.GetComponents<ContentSizeFitter>())
-            if (f->enabled()) f->Fit(parentRect);
+        go.ForEachComponent<ContentSizeFitter>([&](ContentSizeFitter& f) {
+            if (f.enabled()) f.Fit(parentRect);
+        });
         UiRect rect;
         glm::vec2 pivotPos;
         crt->Resolve(parentRect, rect, pivotPos);

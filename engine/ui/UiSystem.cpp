@@ -38,6 +38,7 @@ float UiSystem::dragThreshold() const { return std::max(10.0f, 0.012f * static_c
 void UiSystem::UpdateLayout() {
     mFrame->Build();
     mBuiltFrame = Time::FrameCount();
+    mLateLayout.valid = false;
 }
 
 GameObject* UiSystem::Raycast(glm::vec2 screenPoint) {
@@ -54,11 +55,23 @@ const UiMesh& UiSystem::BuildMesh() {
 }
 
 void UiSystem::OnEarlyUpdate() {
-    UpdateLayout();
+    // The layout made at the end of the last frame's updates still holds when nothing that can
+    // move the interface has happened since: no component code ran (starts, fixed steps, trigger
+    // or focus callbacks, destruction), no object came, went, changed parent or activity, and the
+    // screen kept its size.
+    Scene* scene = mRuntime ? &mRuntime->scene() : nullptr;
+    const bool unchanged = mLateLayout.valid && scene && scene->changes() == mLateLayout.changes &&
+                           Screen::Width() == mLateLayout.width && Screen::Height() == mLateLayout.height;
+    if (!unchanged) UpdateLayout();
+    mLateLayout.valid = false;
     HandlePointer();
 }
 
-void UiSystem::OnLateUpdate() { UpdateLayout(); }
+void UiSystem::OnLateUpdate() {
+    UpdateLayout();
+    Scene* scene = mRuntime ? &mRuntime->scene() : nullptr;
+    mLateLayout = {scene != nullptr, scene ? scene->changes() : 0, Screen::Width(), Screen::Height()};
+}
 
 void UiSystem::OnRender() {
     if (mBuiltFrame != Time::FrameCount()) UpdateLayout();

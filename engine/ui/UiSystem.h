@@ -61,6 +61,12 @@ private:
     std::unique_ptr<UiRenderer> mRenderer;
     UiMesh mMesh;
     uint64_t mBuiltFrame = ~0ull;
+    // The layout made in the late update, and the scene's change count and screen it was made for.
+    struct LateLayout {
+        bool valid = false;
+        uint64_t changes = 0;
+        int width = 0, height = 0;
+    } mLateLayout;
     bool mPointerOverUi = false;
     int mDrawCalls = 0;
 

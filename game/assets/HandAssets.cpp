@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/render/MeshBytes.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "game/assets/Palette.h"
@@ -372,7 +373,10 @@ std::shared_ptr<engine::Mesh> HandMesh(HandPose pose) {
     static std::map<HandPose, std::shared_ptr<engine::Mesh>> cache;
     std::lock_guard<std::mutex> guard(lock);
     auto& slot = cache[pose];
-    if (!slot) slot = std::make_shared<engine::Mesh>(Mesh(SkeletonOf(pose)));
+    // Built from code alone: kept by the start-up cache between runs of one build.
+    if (!slot)
+        slot = std::make_shared<engine::Mesh>(engine::CachedMesh("hand-" + std::to_string(static_cast<int>(pose)),
+                                                                 [&] { return Mesh(SkeletonOf(pose)); }));
     return slot;
 }
 

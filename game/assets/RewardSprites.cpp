@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "engine/ui/SpriteBytes.h"
 #include "engine/ui/Sprite.h"
 #include "game/assets/SdfPainter.h"
 
@@ -29,7 +30,7 @@ std::shared_ptr<engine::Sprite> Memo(const std::string& key, const std::function
     static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto s = make();
+    auto s = engine::CachedSprite("reward-" + key, make);  // drawn from code: kept between runs
     cache[key] = s;
     return s;
 }

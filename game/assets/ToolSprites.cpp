@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "engine/ui/SpriteBytes.h"
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
 #include "game/assets/SdfPainter.h"
@@ -122,7 +123,7 @@ std::shared_ptr<engine::Sprite> Memo(const std::string& key, int index, std::sha
     static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto s = paint(index);
+    auto s = engine::CachedSprite("tool-" + key, [&] { return paint(index); });  // kept between runs
     cache[key] = s;
     return s;
 }

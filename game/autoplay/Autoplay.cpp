@@ -72,6 +72,16 @@ bool AutoplayContext::Chance(double p) { return std::uniform_real_distribution<d
 int AutoplayContext::Range(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
 
 namespace AutoplayView {
+GameFlow* Flow(engine::Scene& scene) {
+    static engine::Handle<engine::GameObject> remembered;
+    engine::GameObject* obj = remembered.Get();
+    if (!obj || &obj->scene() != &scene || obj->destroyRequested() || obj->name != "GameFlow") {
+        obj = scene.FindIncludingInactive("GameFlow");
+        remembered = obj;
+    }
+    return obj ? obj->GetComponent<GameFlow>() : nullptr;
+}
+
 engine::GameObject* Visible(engine::Scene& scene, std::string_view nameOrPath) {
     engine::GameObject* obj = scene.Find(nameOrPath);
     return obj && obj->activeInHierarchy() ? obj : nullptr;
@@ -139,8 +149,7 @@ void AutoplayDriver::Update() {
 void AutoplayDriver::WatchLevel() {
     engine::Runtime* rt = engine::Runtime::Current();
     if (!rt) return;
-    auto* flowObj = rt->scene().FindIncludingInactive("GameFlow");
-    GameFlow* flow = flowObj ? flowObj->GetComponent<GameFlow>() : nullptr;
+    GameFlow* flow = AutoplayView::Flow(rt->scene());
     if (!flow) return;
     const bool playing = flow->CurrentStateId() == GameState::Play;
     Progress& p = Progress::Instance();

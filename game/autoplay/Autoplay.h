@@ -74,7 +74,12 @@ public:
 };
 
 // Where a player finds things on screen.
+class GameFlow;
+
 namespace AutoplayView {
+// The game's flow (the object "GameFlow", active or not), remembered between frames: the players
+// ask for it every frame, and a search by name walks the whole scene.
+GameFlow* Flow(engine::Scene& scene);
 // The object by name or path, when it is active in the scene.
 engine::GameObject* Visible(engine::Scene& scene, std::string_view nameOrPath);
 // The screen centre (pixels from the bottom left) of an active interface element; nothing when

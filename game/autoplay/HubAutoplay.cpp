@@ -6,8 +6,7 @@
 #include "game/flow/PopupManager.h"
 
 std::optional<Gesture> HubAutoplay::Next(AutoplayContext& context) {
-    engine::GameObject* flowObj = context.scene.FindIncludingInactive("GameFlow");
-    GameFlow* flow = flowObj ? flowObj->GetComponent<GameFlow>() : nullptr;
+    GameFlow* flow = AutoplayView::Flow(context.scene);
     if (!flow || !flow->CurrentStateId()) return std::nullopt;
     const GameState state = *flow->CurrentStateId();
     if (static_cast<int>(state) != mLastState) {

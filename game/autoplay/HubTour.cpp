@@ -70,8 +70,7 @@ std::optional<Gesture> HubTourAutoplay::Next(AutoplayContext& context) {
         }
         return std::nullopt;
     }
-    engine::GameObject* flowObj = context.scene.FindIncludingInactive("GameFlow");
-    GameFlow* flow = flowObj ? flowObj->GetComponent<GameFlow>() : nullptr;
+    GameFlow* flow = AutoplayView::Flow(context.scene);
     // A level (a new player starts in one) is the other players' business; the tour waits for the hub.
     if (!flow || flow->CurrentStateId() == GameState::Play) return std::nullopt;
     if (std::optional<glm::vec2> at = tour.NextTap(context.scene)) return Gesture::Tap(*at);

@@ -169,3 +169,140 @@ TEST_F(Lifecycle, TransformKeepsWorldPoseWhenReparented) {
     a.transform().SetLocalPosition({2, 2, 3});
     EXPECT_NEAR(b.transform().position().x, 1, 1e-4);
 }
+
+// Path lookups start from the root objects, which the scene keeps between changes: the answer must
+// follow reparenting, new roots, destruction and renaming.
+TEST_F(Lifecycle, PathLookupsFollowTheHierarchyAsItChanges) {
+    Scene& scene = rt->scene();
+    auto& canvas = scene.CreateObject("Canvas");
+    auto& panel = scene.CreateObject("Panel", &canvas.transform());
+    EXPECT_EQ(scene.Find("Canvas/Panel"), &panel);
+    // The panel moves under a root made later: found there, no longer under the first.
+    auto& other = scene.CreateObject("Other");
+    panel.transform().SetParent(&other.transform(), false);
+    EXPECT_EQ(scene.Find("Canvas/Panel"), nullptr);
+    EXPECT_EQ(scene.Find("Other/Panel"), &panel);
+    // Taken out to the root, it is a root itself (and back under a root, not).
+    auto& inner = scene.CreateObject("Inner", &panel.transform());
+    EXPECT_EQ(scene.Find("Other/Panel/Inner"), &inner);
+    panel.transform().SetParent(nullptr, false);
+    EXPECT_EQ(scene.Find("Other/Panel"), nullptr);
+    EXPECT_EQ(scene.Find("Panel/Inner"), &inner);
+    panel.transform().SetParent(&canvas.transform(), false);
+    EXPECT_EQ(scene.Find("Panel/Inner"), nullptr);
+    EXPECT_EQ(scene.Find("Canvas/Panel/Inner"), &inner);
+    panel.transform().SetParent(nullptr, false);
+    EXPECT_EQ(scene.Find("Panel/Inner"), &inner);
+    // A root renamed is found by its new name only.
+    panel.name = "Sheet";
+    EXPECT_EQ(scene.Find("Panel/Inner"), nullptr);
+    EXPECT_EQ(scene.Find("Sheet/Inner"), &inner);
+    // A destroyed root leaves the lookups once the frame ends; a new one of that name is found.
+    Destroy(&panel);
+    rt->Step();
+    EXPECT_EQ(scene.Find("Sheet/Inner"), nullptr);
+    auto& again = scene.CreateObject("Sheet");
+    auto& innerAgain = scene.CreateObject("Inner", &again.transform());
+    EXPECT_EQ(scene.Find("Sheet/Inner"), &innerAgain);
+    EXPECT_EQ(scene.Roots(), (std::vector<GameObject*>{&canvas, &other, &again}));
+}
+
+namespace {
+struct Extra {
+    virtual ~Extra() = default;
+    int value = 7;
+};
+// A component whose Component part is not at the start of the object (cast offsets matter).
+struct Mixed : Extra, Component {
+    int own = 11;
+};
+struct Plain : Component {};
+struct Derived : Recorder {
+    Derived() : Recorder("derived") {}
+};
+}  // namespace
+
+// Component lookups remember, for each type met, how it casts: the answers must stay right for
+// every type on an object and for objects asked in turn.
+TEST_F(Lifecycle, ComponentLookupsAnswerForEveryTypeAndObject) {
+    auto& a = rt->scene().CreateObject("a");
+    auto& b = rt->scene().CreateObject("b");
+    Plain& plain = a.AddComponent<Plain>();
+    Mixed& mixed = a.AddComponent<Mixed>();
+    Derived& derived = b.AddComponent<Derived>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a.GetComponent<Mixed>(), &mixed);
+        ASSERT_NE(a.GetComponent<Mixed>(), nullptr);
+        EXPECT_EQ(a.GetComponent<Mixed>()->own, 11);
+        EXPECT_EQ(a.GetComponent<Mixed>()->value, 7);
+        EXPECT_EQ(a.GetComponent<Plain>(), &plain);
+        EXPECT_EQ(a.GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Recorder>(), &derived);
+        EXPECT_EQ(b.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(b.GetComponent<Mixed>(), nullptr);
+        EXPECT_EQ(a.GetComponents<Component>().size(), 2u);
+        EXPECT_EQ(rt->scene().FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&derived}));
+    }
+}
+
+// The frame passes call only the types that have code for them, but every such type, however far
+// down its class the code is, and in the order the components woke.
+TEST_F(Lifecycle, EachPassReachesEveryTypeWithCodeForItInWakeOrder) {
+    struct OnlyLate : Component {
+        void LateUpdate() override { gLog.push_back("late"); }
+    };
+    struct UpdatesLater : Plain {
+        void Update() override { gLog.push_back("update"); }
+    };
+    auto& go = rt->scene().CreateObject("a");
+    go.AddComponent<OnlyLate>();
+    go.AddComponent<Plain>();
+    go.AddComponent<UpdatesLater>();
+    Derived& derived = go.AddComponent<Derived>();
+    rt->Step();
+    rt->Step();  // the first fixed step (logged once by the recorder)
+    gLog.clear();
+    rt->Step();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"update", "late"}));
+    EXPECT_EQ(derived.updates, 3);
+    EXPECT_EQ(derived.late, 3);
+    EXPECT_EQ(derived.fixed, 2);  // 3/60 s: two fixed steps of 0.02 s
+}
+
+// Lookups of active objects (by name, by tag, by component) walk a list of the active objects the
+// scene keeps between changes: each answer must follow activation, destruction, new objects and
+// renaming at once, and keep creation order.
+TEST_F(Lifecycle, ActiveLookupsFollowActivationDestructionAndRenaming) {
+    Scene& scene = rt->scene();
+    auto& screen = scene.CreateObject("Screen");
+    auto& first = scene.CreateObject("btn", &screen.transform());
+    auto& second = scene.CreateObject("btn");
+    first.tag = second.tag = "Button";
+    Recorder& onFirst = first.AddComponent<Recorder>("first");
+    Recorder& onSecond = second.AddComponent<Recorder>("second");
+    EXPECT_EQ(scene.Find("btn"), &first);  // the first made
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &onFirst);
+    screen.SetActive(false);
+    EXPECT_EQ(scene.Find("btn"), &second);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &onSecond);
+    EXPECT_EQ(scene.FindObjectOfType<Recorder>(true), &onFirst);
+    EXPECT_EQ(scene.FindWithTag("Button"), (std::vector<GameObject*>{&second}));
+    screen.SetActive(true);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onFirst, &onSecond}));
+    // Renamed: found by the new name at once, under the old one the other object is.
+    first.name = "btn_old";
+    EXPECT_EQ(scene.Find("btn"), &second);
+    EXPECT_EQ(scene.Find("btn_old"), &first);
+    // Asked to be destroyed: out of the lookups at once, before the frame ends.
+    Destroy(&second);
+    EXPECT_EQ(scene.Find("btn"), nullptr);
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>(), (std::vector<Recorder*>{&onFirst}));
+    rt->Step();
+    // A new object under an active parent is found; under an inactive one, not.
+    auto& third = scene.CreateObject("btn", &screen.transform());
+    EXPECT_EQ(scene.Find("btn"), &third);
+    screen.SetActive(false);
+    auto& hidden = scene.CreateObject("hidden", &screen.transform());
+    EXPECT_EQ(scene.Find("hidden"), nullptr);
+    EXPECT_EQ(scene.FindIncludingInactive("hidden"), &hidden);
+}

@@ -66,11 +66,11 @@ TEST_F(FluidGl, ComputeIsPickedWhenTheContextHasItAndCpuWhenAskedFor) {
 
 // The scripted stir of the ring pattern, 120 frames on each backend. Colours are 8-bit on both;
 // velocity is stored as half floats on the GPU and as floats on the CPU, and the colours move
-// by sharp (bicubic) samples that keep band edges crisp, so an edge may land a texel or two apart
+// by sharp samples (the held quadratic through 3 x 3 texels) that keep band edges crisp, so an edge may land a texel or two apart
 // where the swirl is fastest. Held: the mean difference under 6 levels of 255 per channel, and
 // the two pictures alike at the scale a player sees (16 x 16 texel blocks, under a millimetre on
 // the nail): at least 99 % of the blocks' mean colours within 24 levels on every channel.
-// Measured on Mesa's llvmpipe: 4.2 levels, 99.6 % of the blocks (the worst 28 levels apart).
+// Measured on Mesa's llvmpipe: 4.1 levels, 99.6 % of the blocks.
 TEST_F(FluidGl, BothBackendsAgreeAfter120FramesOfAScriptedStir) {
     auto rings = RingPicture(256);
     Fluid& cpu = MakeFluid(std::make_unique<CpuFluidBackend>(1), rings);

@@ -110,19 +110,95 @@ TEST(FluidCpu, ProjectionTakesMostOfTheDivergenceOut) {
     EXPECT_LT(after, 0.5 * before);
 }
 
+// Three threads, and a backend choosing its own count (which tries the other count after a few
+// frames, so it changes count in the middle of this stir), give the numbers of one thread.
 TEST(FluidCpu, ThreadCountDoesNotChangeTheResult) {
-    CpuRig one(1), three(3);
+    CpuRig one(1), three(3), chosen(0);
     auto rings = RingPicture(256);
-    for (CpuRig* r : {&one, &three}) {
+    for (CpuRig* r : {&one, &three, &chosen}) {
         r->fluid->waterSurface->SetPixels(rings.data());
         r->fluid->OnSimulationStartRequested();
         r->Stir(45);
     }
     EXPECT_EQ(one.cpu->threads(), 1);
     EXPECT_EQ(three.cpu->threads(), 3);
-    EXPECT_EQ(one.fluid->waterSurface->Pixels(), three.fluid->waterSurface->Pixels());
-    EXPECT_EQ(one.cpu->Plane(FluidBuffer::V1, 0), three.cpu->Plane(FluidBuffer::V1, 0));
-    EXPECT_EQ(one.cpu->Plane(FluidBuffer::P1, 0), three.cpu->Plane(FluidBuffer::P1, 0));
+    for (CpuRig* r : {&three, &chosen}) {
+        EXPECT_EQ(one.fluid->waterSurface->Pixels(), r->fluid->waterSurface->Pixels());
+        for (FluidBuffer b : {FluidBuffer::V1, FluidBuffer::V2, FluidBuffer::V3})
+            for (int c = 0; c < 2; ++c) EXPECT_EQ(one.cpu->Plane(b, c), r->cpu->Plane(b, c)) << FluidBufferName(b);
+        for (FluidBuffer b : {FluidBuffer::P1, FluidBuffer::P2})
+            EXPECT_EQ(one.cpu->Plane(b, 0), r->cpu->Plane(b, 0)) << FluidBufferName(b);
+    }
+}
+
+// The backend runs a row of Jacobi dispatches between two buffers together, a few sweeps a pass
+// over memory; both buffers must end as one sweep at a time leaves them (the last sweep in one,
+// the sweep before in the other), for any length of the row, any thread count, and when the
+// buffers are looked at in the middle of the row.
+TEST(FluidCpu, JacobiRowsOfDispatchesEndAsOneSweepAtATime) {
+    struct Case {
+        int sweeps, threads, lookAfter;  // lookAfter: read a plane after this many (0: never)
+    };
+    const Case cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 3, 0}, {4, 1, 0}, {5, 3, 0}, {9, 1, 0},
+                          {40, 1, 0}, {40, 3, 0}, {13, 3, 6}, {7, 1, 1}};
+    for (const Case& k : cases) {
+        for (bool pressure : {false, true}) {
+            SCOPED_TRACE(std::to_string(k.sweeps) + " sweeps, " + std::to_string(k.threads) + " threads" +
+                         (pressure ? ", pressure" : ", velocity"));
+            CpuRig r(k.threads);
+            r.fluid->OnSimulationStartRequested();
+            r.Stir(12);  // fields with something in them
+            CpuFluidBackend& cpu = *r.cpu;
+            const int n = 256, channels = pressure ? 1 : 2;
+            const FluidKernel kernel = pressure ? FluidKernel::Jacobi1 : FluidKernel::Jacobi2;
+            const FluidBuffer bIn = pressure ? FluidBuffer::V2 : FluidBuffer::V1;
+            const FluidBuffer a = pressure ? FluidBuffer::P1 : FluidBuffer::V2;
+            const FluidBuffer b = pressure ? FluidBuffer::P2 : FluidBuffer::V3;
+            const float alpha = pressure ? -1.0f / (456.0f * 456.0f) : 0.37f, beta = pressure ? 4.0f : 4.37f;
+            std::vector<float> rhs[2], cur[2], other[2];
+            for (int c = 0; c < channels; ++c) {
+                rhs[c] = cpu.Plane(bIn, c);
+                cur[c] = cpu.Plane(a, c);
+                other[c] = cpu.Plane(b, c);
+            }
+            cpu.SetFloat("Alpha", alpha);
+            cpu.SetFloat("Beta", beta);
+            const char* bName = pressure ? "B1_in" : "B2_in";
+            const char* inName = pressure ? "X1_in" : "X2_in";
+            const char* outName = pressure ? "X1_out" : "X2_out";
+            cpu.SetBuffer(kernel, bName, bIn);
+            const float invBeta = 1.0f / beta;
+            for (int i = 0; i < k.sweeps; ++i) {
+                const bool forth = i % 2 == 0;
+                cpu.SetBuffer(kernel, inName, forth ? a : b);
+                cpu.SetBuffer(kernel, outName, forth ? b : a);
+                cpu.Dispatch(kernel, 32, 57, 1);
+                if (k.lookAfter && i + 1 == k.lookAfter) (void)cpu.Plane(a, 0);
+                // The same sweep by hand, neighbours clamped to the edge.
+                for (int c = 0; c < channels; ++c) {
+                    std::vector<float> next(cur[c].size());
+                    auto at = [&](int x, int y) {
+                        return cur[c][static_cast<size_t>(std::clamp(y, 0, n - 1)) * n + std::clamp(x, 0, n - 1)];
+                    };
+                    for (int y = 0; y < n; ++y)
+                        for (int x = 0; x < n; ++x)
+                            next[static_cast<size_t>(y) * n + x] =
+                                (at(x - 1, y) + at(x + 1, y) + at(x, y - 1) + at(x, y + 1) +
+                                 alpha * rhs[c][static_cast<size_t>(y) * n + x]) *
+                                invBeta;
+                    other[c] = std::move(cur[c]);
+                    cur[c] = std::move(next);
+                }
+            }
+            // After an odd count the newest sweep is in b, after an even one in a.
+            const FluidBuffer newest = k.sweeps % 2 ? b : a, before = k.sweeps % 2 ? a : b;
+            for (int c = 0; c < channels; ++c) {
+                EXPECT_EQ(cpu.Plane(newest, c), cur[c]) << "channel " << c;
+                EXPECT_EQ(cpu.Plane(before, c), other[c]) << "channel " << c;
+                EXPECT_EQ(cpu.Plane(bIn, c), rhs[c]) << "the right-hand side is left alone";
+            }
+        }
+    }
 }
 
 TEST(FluidCpu, ViolentStirringKeepsEveryFieldFinite) {

@@ -246,3 +246,36 @@ TEST(PointerOverUi, FalseWithoutInterfaceSystem) {
 }
 
 }  // namespace
+
+// Inside the run loop the interface keeps its late-update layout for the next frame's touches
+// when nothing has happened in between; a button moved by a fixed step (code that runs in
+// between) must take the touch at its new place, in the frame it moved.
+TEST(Button, AButtonMovedBetweenFramesTakesTheTouchWhereItIsNow) {
+    ButtonScene s;
+    struct Mover : Component {
+        RectTransform* target = nullptr;
+        Runtime* rt = nullptr;
+        int fixedSteps = 0, frames = 0;
+        glm::vec2 tapAt{0.0f};
+        void FixedUpdate() override {
+            // The first fixed step (in the second frame) moves the button 300 px up.
+            if (++fixedSteps == 1) target->anchoredPosition = {0.0f, 600.0f};
+        }
+        void LateUpdate() override {
+            ++frames;
+            // At the end of the first frame, a tap for the next frame where the button will be.
+            if (frames == 1) {
+                rt->QueuePointer({PointerEvent::Kind::Press, tapAt});
+                rt->QueuePointer({PointerEvent::Kind::Release, tapAt});
+            }
+            if (frames == 3) rt->RequestQuit();
+        }
+    };
+    auto& mover = s.rt.scene().CreateObject("mover").AddComponent<Mover>();
+    mover.target = &RectTransform::Of(s.button.gameObject());
+    mover.rt = &s.rt;
+    mover.tapAt = ScreenCentre() + glm::vec2(0.0f, 300.0f);
+    s.rt.Run();
+    EXPECT_EQ(mover.fixedSteps, 2);
+    EXPECT_EQ(s.clicks, 1);
+}

@@ -172,7 +172,7 @@ TEST(MarblePlay, TheAutoplayStirsTheRingsIntoBandsAcrossTheDish) {
     RecordProperty("changed", std::to_string(double(changed) / texels));
     RecordProperty("bands", std::to_string(bands));
     EXPECT_GT(double(changed) / texels, 0.3);
-    EXPECT_GT(bands, 2.0);  // 3.2 with the cubic colour samples, 1.3 with bilinear ones
+    EXPECT_GT(bands, 2.0);  // 3.6 with the held quadratic samples (3.2 with a cubic), 1.3 with bilinear ones
 }
 
 // A restless player: taps the water far past the droplets needed, lets go of the needle before it

@@ -23,9 +23,13 @@ git clone -q --no-hardlinks "$(pwd)" "$work/repo"
 echo "ci-time: $(git rev-parse --short HEAD) in $work/repo on cpus $cpus ($(nproc --all) on the machine, load $(cut -d' ' -f1-3 /proc/loadavg))"
 start=$SECONDS
 status=0
-(cd "$work/repo" && taskset -c "$cpus" .ci/run) > "$log" 2>&1 || status=$?
+# The CPU time too: on a shared machine the wall time grows with the others' load, the CPU time
+# much less.
+(cd "$work/repo" && /usr/bin/time -f "ci-time: cpu %U s user, %S s system" -o "$work/cpu.txt" taskset -c "$cpus" .ci/run) \
+  > "$log" 2>&1 || status=$?
 total=$((SECONDS - start))
 grep '^test.sh: ' "$log" || true
+cat "$work/cpu.txt" 2>/dev/null | grep '^ci-time' || true
 echo "ci-time: .ci/run exited $status after $((total / 60)) min $((total % 60)) s (log: $log)"
 if [ $keep -eq 0 ] && [ $status -eq 0 ]; then
   rm -rf "$work/repo"

@@ -58,8 +58,10 @@ run_suite() {
 # the compile time of the test units. A build folder configured by hand keeps its own flags.
 run_suite build/test "first pass" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 # The browser page (built incrementally) and its test in headless Chromium.
-bash scripts/web.sh --test
-stage "browser page and its test"
+bash scripts/web.sh
+stage "browser page build"
+bash web/test/run.sh build/web/page
+stage "browser test"
 if [ "${1:-}" = "--sanitize" ]; then
   # Leaks of the game's own code fail the run; scripts/lsan.supp names the system libraries that
   # keep allocations for the life of the process.

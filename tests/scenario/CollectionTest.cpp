@@ -89,8 +89,8 @@ TEST(Collection, TheSnapshotPageShowsTheReadablePicturesOfTheFolderWithTheLikes)
         names.insert(slot->transform().Find("filePath")->gameObject().GetComponent<engine::Text>()->text);
     EXPECT_EQ(names, (std::set<std::string>{"snap_001.png", "snap_002.png"}));
     EXPECT_FALSE(Visible(game, "emptySnaps"));
-    // The pictures arrive within a few frames.
-    EXPECT_TRUE(game.WaitUntil([&] { return ui->LoadedThumbnails() == 2; }, 1.0));
+    // The pictures arrive as their worker threads decode them.
+    EXPECT_TRUE(game.WaitForWorker([&] { return ui->LoadedThumbnails() == 2; }));
     // Likes: 50 per level of the overall level, plus 250.
     EXPECT_EQ(game.Find("ScreensCanvas/CollectionUi/progress_snap/text")->GetComponent<engine::Text>()->text,
               std::to_string(50 * 12 + 250));
@@ -201,16 +201,19 @@ TEST(Collection, AThousandSnapshotsOpenWithOnlyTheVisibleOnesDecoded) {
     EXPECT_LT(ui->SnapshotSlots().size(), 1000u);
     ASSERT_TRUE(game.WaitUntil([&] { return ui->SnapshotsComplete(); }, 1.0));
     ASSERT_EQ(ui->SnapshotSlots().size(), 1000u);
+    // What the page shows (and a little around it) is decoded, by worker threads; the rest waits.
+    ASSERT_TRUE(game.WaitForWorker([&] {
+        return ui->SnapshotSlots().front()->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite != nullptr;
+    }));
     game.Wait(1.0);
-    // What the page shows (and a little around it) is decoded; the rest waits.
     const int first = ui->LoadedThumbnails();
     EXPECT_GT(first, 0);
     EXPECT_LE(first, 60);
     // Scrolled to the end: the last pictures come, the first ones are let go.
     ui->snapsScroll->SetVerticalNormalizedPosition(0.0f);
-    game.Wait(1.0);
     engine::GameObject* lastSlot = ui->SnapshotSlots().back();
-    EXPECT_NE(lastSlot->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite, nullptr);
+    EXPECT_TRUE(game.WaitForWorker(
+        [&] { return lastSlot->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite != nullptr; }));
     EXPECT_EQ(ui->SnapshotSlots().front()->transform().Find("img")->gameObject().GetComponent<engine::Image>()->sprite, nullptr);
     EXPECT_LE(ui->LoadedThumbnails(), 60);
 }
@@ -241,7 +244,7 @@ TEST(Collection, APictureBombInTheSnapshotFolderIsLeftOutAndThePageOpensWithTheR
     EnterCollection(game);
     auto* ui = game.FindComponent<CollectionUi>(true);
     ASSERT_EQ(ui->SnapshotSlots().size(), 1u);
-    EXPECT_TRUE(game.WaitUntil([&] { return ui->LoadedThumbnails() == 1; }, 1.0));
+    EXPECT_TRUE(game.WaitForWorker([&] { return ui->LoadedThumbnails() == 1; }));
     EXPECT_TRUE(fs::exists(snaps / "snap_bomb.png"));  // left where it is
     EXPECT_EQ(Progress::Instance().CurrentLevel(), 12);
 }

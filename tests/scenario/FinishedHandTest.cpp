@@ -177,7 +177,7 @@ TEST(FinishedHand, TheSnapshotHoldsTheHandWithoutTheButtons) {
     auto* preview = game.FindComponent<ImagePreview>();
     ASSERT_NE(preview, nullptr);
     // The picture is written on a worker thread while the frames (drawn only when asked) run on.
-    ASSERT_TRUE(game.WaitUntil([&] { return !preview->busy() && !preview->lastFile().empty(); }, 600.0));
+    ASSERT_TRUE(game.WaitForWorker([&] { return !preview->busy() && !preview->lastFile().empty(); }));
     const engine::Bitmap snapshot = engine::LoadPng(preview->lastFile());
     ASSERT_EQ(snapshot.width, engine::Screen::Width());
     ASSERT_EQ(snapshot.height, engine::Screen::Height());

@@ -292,7 +292,7 @@ TEST(RewardScreens, ASnapshotFolderThatCannotBeWrittenIsToldAndTheFlowGoesOn) {
     game.Start();
     rewardtest::FinishLevelSteps(game);
     ASSERT_TRUE(TapWhenShown(game, At("CelebrationUi", "btn_snapshot")));
-    ASSERT_TRUE(game.WaitUntil([&] { return game.Find(At("CelebrationUi", "snapshotNote")) != nullptr; }, 10.0));
+    ASSERT_TRUE(game.WaitForWorker([&] { return game.Find(At("CelebrationUi", "snapshotNote")) != nullptr; }));
     EXPECT_EQ(game.Find(At("CelebrationUi", "snapshotNote/text"))->GetComponent<engine::Text>()->text,
               "Sorry, the photo could not be saved.");
     ASSERT_TRUE(TapWhenShown(game, At("CelebrationUi", "btn_next")));

@@ -273,8 +273,9 @@ TEST(DesignPanel, APaidDesignOpensForATicketOrAWatchedVideoAndNeverForNothing) {
             EXPECT_EQ(DesignsStarted(), c.opens ? std::vector<std::string>{design.started} : std::vector<std::string>{});
             if (c.opens) {
                 // The design's start is its own step of the level, counted on from the steps before.
-                const AnalyticsRecord& start = AnalyticsSink::Instance().EventsNamed("miniLevelStarted").back();
-                EXPECT_EQ(*start.params.Find("miniMissionID"), AnalyticsValue(int64_t{miniLevel + 1}));
+                const std::vector<AnalyticsRecord> starts = AnalyticsSink::Instance().EventsNamed("miniLevelStarted");
+                ASSERT_FALSE(starts.empty());
+                EXPECT_EQ(*starts.back().params.Find("miniMissionID"), AnalyticsValue(int64_t{miniLevel + 1}));
                 EXPECT_EQ(Progress::Instance().SelectedLevelInPolishing(), design.selected);
             }
             EXPECT_EQ(d.game.Find("DesignPanel/panel_choices") != nullptr, !c.opens) << "the choice of designs";

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteBytes.h"
 #include "game/assets/SdfPainter.h"
 
 namespace GuideSprites {
@@ -29,7 +30,7 @@ std::shared_ptr<engine::Sprite> Memo(const std::string& key, const std::function
     static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    return cache[key] = make();
+    return cache[key] = engine::CachedSprite("guide-" + key, make);  // drawn from code: kept between runs
 }
 
 // The nail every card picture is painted on: a rounded almond-ish nail standing up, cuticle down.

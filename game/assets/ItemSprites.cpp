@@ -12,6 +12,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteBytes.h"
 #include "game/assets/CharmAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/progress/Config.h"
@@ -248,11 +249,14 @@ std::shared_ptr<engine::Sprite> PaintPowderTin(Powder powder) {
     return c.ToSprite();
 }
 
+// `kind` names the picture in the start-up cache, which keeps it between runs (drawn from code).
 template <class E, class F>
-std::shared_ptr<engine::Sprite> Cached(std::map<E, std::shared_ptr<engine::Sprite>>& cache, E value, F&& paint) {
+std::shared_ptr<engine::Sprite> Cached(std::map<E, std::shared_ptr<engine::Sprite>>& cache, const char* kind, E value,
+                                       F&& paint) {
     auto it = cache.find(value);
     if (it != cache.end()) return it->second;
-    auto sprite = paint(value);
+    auto sprite = engine::CachedSprite(std::string("item-") + kind + "-" + std::to_string(static_cast<int>(value)),
+                                       [&] { return paint(value); });
     cache[value] = sprite;
     return sprite;
 }
@@ -266,17 +270,17 @@ std::vector<glm::vec2> NailOutline(NailShape shape, glm::vec2 base, float halfWi
 
 std::shared_ptr<engine::Sprite> NailShapeImage(NailShape shape) {
     static std::map<NailShape, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, shape, PaintNailShapeImage);
+    return Cached(cache, "shape", shape, PaintNailShapeImage);
 }
 
 std::shared_ptr<engine::Sprite> RequestNail(NailShape shape) {
     static std::map<NailShape, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, shape, PaintRequestNail);
+    return Cached(cache, "request", shape, PaintRequestNail);
 }
 
 std::shared_ptr<engine::Sprite> PowderTin(Powder powder) {
     static std::map<Powder, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, powder, PaintPowderTin);
+    return Cached(cache, "tin", powder, PaintPowderTin);
 }
 
 std::shared_ptr<engine::Sprite> RequestAccessory(Accessory accessory) { return CharmAssets::RequestPicture(false, accessory); }

@@ -14,6 +14,7 @@
 #include "engine/render/ProceduralMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteBytes.h"
 #include "game/assets/CharmAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/progress/Config.h"
@@ -226,7 +227,9 @@ StencilGradientColor VipGradient(VipStencilColor color) {
 
 std::shared_ptr<engine::Sprite> PatternSprite(int pattern) {
     static std::map<int, std::shared_ptr<engine::Sprite>> cache;
-    return Cached(cache, pattern, [pattern] { return PaintPatternSprite(pattern); });
+    return Cached(cache, pattern, [pattern] {
+        return engine::CachedSprite("pattern-" + std::to_string(pattern), [pattern] { return PaintPatternSprite(pattern); });
+    });
 }
 
 std::shared_ptr<engine::Sprite> AccessoryIcon(bool vip, int index) { return CharmAssets::Icon(vip, index); }
@@ -245,21 +248,26 @@ void RegisterAll() {
         auto color = static_cast<StencilColor>(i);
         const std::string name(EnumName(color));
         if (color == StencilColor::None) {
-            reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/BottleImages/" + name, [] { return BottleSprite(nullptr); });
+            reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/BottleImages/" + name,
+                                                [] { return engine::CachedSprite("bottle-none", [] { return BottleSprite(nullptr); }); });
             continue;
         }
-        reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/BottleImages/" + name, [color] {
-            StencilGradientColor g = Gradient(color);
-            return BottleSprite(&g);
+        reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/BottleImages/" + name, [color, name] {
+            return engine::CachedSprite("bottle-" + name, [color] {
+                StencilGradientColor g = Gradient(color);
+                return BottleSprite(&g);
+            });
         });
         reg.RegisterFactory<engine::Material>("Prefab/Stencil/StencilColor/" + name, [color] { return LayerMaterial(Gradient(color)); });
     }
     for (int i = 0; i < EnumCount<VipStencilColor>(); ++i) {
         auto color = static_cast<VipStencilColor>(i);
         const std::string name(EnumName(color));
-        reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/VipBottleImages/" + name, [color] {
-            StencilGradientColor g = VipGradient(color);
-            return BottleSprite(&g);
+        reg.RegisterFactory<engine::Sprite>("Prefab/Stencil/VipBottleImages/" + name, [color, name] {
+            return engine::CachedSprite("vip-bottle-" + name, [color] {
+                StencilGradientColor g = VipGradient(color);
+                return BottleSprite(&g);
+            });
         });
         reg.RegisterFactory<engine::Material>("Prefab/Stencil/VipStencilColors/" + name, [color] { return LayerMaterial(VipGradient(color)); });
     }

@@ -26,7 +26,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 // Frames left between two gestures, so that screens can answer the last touch.

@@ -11,7 +11,7 @@
 #include "game/flow/RewardPhasesControl.h"
 #include "game/progress/Progress.h"
 #include "game/services/VeskAnalyticsManager.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraRig.h"
 

@@ -12,7 +12,7 @@
 #include "game/hub/ConfirmationUi.h"
 #include "game/hub/HubUi.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CharacterHandler.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 PopupManager* gInstance = nullptr;

@@ -15,7 +15,7 @@
 #include "game/rewards/RewardScreens.h"
 #include "game/rewards/ScoringUi.h"
 #include "game/rewards/StorePopupUi.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "game/hub/SalonUi.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/stage/CameraRig.h"
 

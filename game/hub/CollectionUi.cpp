@@ -16,7 +16,7 @@
 #include "game/hub/SnapshotGallery.h"
 #include "game/hub/UiKit.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 void SetActive(engine::GameObject* obj, bool active) {

@@ -4,7 +4,7 @@
 #include "game/hub/UiKit.h"
 #include "game/progress/Config.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 std::string ItemsPopupUi::BuildText() {
     const std::string line = UiKit::Text("item_unlock_line", "{0} on Day {1}");

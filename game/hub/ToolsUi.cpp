@@ -8,7 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/hub/UiKit.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "game/phases/InputManager.h"
 #include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraRig.h"
 
 namespace {

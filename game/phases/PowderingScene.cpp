@@ -24,7 +24,7 @@
 #include "game/phases/PowderingStep.h"
 #include "game/phases/PowderingUiHandler.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/StageKit.h"
 #include "game/stage/StageLayout.h"
 

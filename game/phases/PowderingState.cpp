@@ -9,7 +9,7 @@
 #include "game/phases/PowderingStep.h"
 #include "game/phases/PowderingUiHandler.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "PowderingState";

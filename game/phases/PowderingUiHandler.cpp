@@ -19,8 +19,8 @@
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/services/AbTest.h"
-#include "game/services/DebugLogger.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/DebugLogger.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/VeskManager.h"
 

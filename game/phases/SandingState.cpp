@@ -8,7 +8,7 @@
 #include "game/phases/SandingUiHandler.h"
 #include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 void SetGate(bool open) {

@@ -6,7 +6,7 @@
 #include "game/hub/Pulse.h"
 #include "game/rewards/ImagePreview.h"
 #include "game/services/AudioController.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/SoundBank.h"
 
 void CelebrationUi::Awake() {

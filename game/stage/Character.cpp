@@ -11,7 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/HubState.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraManager.h"
 #include "game/stage/CharacterHandler.h"
 

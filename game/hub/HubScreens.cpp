@@ -22,11 +22,11 @@
 #include "game/hub/HubUi.h"
 #include "game/hub/ItemsPopupUi.h"
 #include "game/hub/MetaScreens.h"
-#include "game/hub/Pulse.h"
+#include "game/uikit/Pulse.h"
 #include "game/hub/SalonUi.h"
 #include "game/hub/SettingsUi.h"
 #include "game/hub/ToolsUi.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 
 namespace {
 using engine::GameObject;

@@ -1,7 +1,7 @@
 #include "game/hub/ItemsPopupUi.h"
 
 #include "engine/ui/Text.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/progress/Config.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/base/LocalizationLookup.h"

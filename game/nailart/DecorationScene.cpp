@@ -22,7 +22,7 @@
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/nailart/Accessory.h"
 #include "engine/paint/Paint.h"
 #include "game/flow/PlayPhasesControl.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/nailart/DippingController.h"
 #include "game/nailart/FluidSimulation.h"
 #include "game/nailart/MarblePaintingController.h"

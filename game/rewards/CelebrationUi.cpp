@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/hub/Pulse.h"
+#include "game/uikit/Pulse.h"
 #include "game/rewards/ImagePreview.h"
 #include "game/services/AudioController.h"
 #include "game/base/LocalizationLookup.h"

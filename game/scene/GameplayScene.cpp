@@ -12,7 +12,7 @@
 #include "game/assets/UiSprites.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/flow/RewardPhasesControl.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
 #include "game/phases/CelebrityBursh.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/GameFlow.h"
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 void ItemsState::Awake() { mGameFlow = gameObject().GetComponent<GameFlow>(); }
 

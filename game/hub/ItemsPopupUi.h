@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 namespace engine {
 class Text;

@@ -1,4 +1,4 @@
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 #include <string>
 

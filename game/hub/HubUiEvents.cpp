@@ -1,4 +1,4 @@
-#include "game/flow/HubUiEvents.h"
+#include "game/hub/HubUiEvents.h"
 
 #include "game/base/DebugLogger.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/GameState.h"
-#include "game/flow/StateMachine.h"
+#include "game/states/StateMachine.h"
 
 class GameFlow : public engine::Component {
 public:

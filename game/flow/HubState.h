@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;

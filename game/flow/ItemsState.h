@@ -2,7 +2,7 @@
 // unlocks), with the coin counter. Only the back key closes it, back to the hub.
 #pragma once
 
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;

@@ -17,8 +17,8 @@
 #include "engine/core/Resources.h"
 #include "game/flow/PlayState.h"
 #include "game/services/AnalyticsParams.h"
-#include "game/flow/State.h"
-#include "game/flow/StateMachine.h"
+#include "game/states/State.h"
+#include "game/states/StateMachine.h"
 
 namespace engine {
 class GameObject;

@@ -14,8 +14,8 @@
 
 #include "engine/core/Event.h"
 #include "game/flow/RewardPhase.h"
-#include "game/flow/State.h"
-#include "game/flow/StateMachine.h"
+#include "game/states/State.h"
+#include "game/states/StateMachine.h"
 
 namespace engine {
 class GameObject;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;

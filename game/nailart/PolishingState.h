@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;

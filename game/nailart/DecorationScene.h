@@ -14,7 +14,7 @@ class Material;
 class Transform;
 }
 class CameraManager;
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class PolishingState;
 class StencilStepHandler;
 class StencilUiHandler;
@@ -33,7 +33,7 @@ struct DecorationSetup {
     engine::GameObject* allFingers = nullptr;  // the five-finger hand (may be empty)
     engine::GameObject* coins = nullptr;       // the header's coin counter
     CameraManager* cameraManager = nullptr;
-    PlayPhasesControl* playPhases = nullptr;
+    PlayPhasesConductor* playPhases = nullptr;
     PolishingState* polishingState = nullptr;
     // The material the powder step made the customer's nail of (nothing: the natural nail's).
     std::function<std::shared_ptr<engine::Material>()> powderMaterial;

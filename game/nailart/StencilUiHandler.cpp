@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/nailart/StencilStepHandler.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/StepPanel.h"
@@ -16,7 +16,7 @@ void SetGate(bool open) {
 }
 }  // namespace
 
-void FillingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void FillingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void FillingState::OnEnter() {
     DebugLogger::Log("FillingState", "OnEnter");

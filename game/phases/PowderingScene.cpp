@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/uikit/Pulse.h"
 #include "game/uikit/UiKit.h"
 #include "game/phases/ColorMixingPalette.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/PowderingStep.h"
 #include "game/phases/PowderingUiHandler.h"
@@ -23,7 +23,7 @@ void CloseGate() {
 }
 }  // namespace
 
-void PowderingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void PowderingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void PowderingState::OnEnter() {
     DebugLogger::Log(kClass, "OnEnter");

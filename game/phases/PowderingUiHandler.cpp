@@ -13,7 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/ColorMixingController.h"
 #include "game/phases/PowderingStep.h"
 #include "game/progress/Progress.h"

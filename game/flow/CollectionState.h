@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "game/states/State.h"
 
-class GameFlow;
+class GameFlowConductor;
 class CollectionUi;
 
 class CollectionState : public State {
@@ -24,6 +24,6 @@ public:
     void OnBackClicked();
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscription mBackSub;
 };

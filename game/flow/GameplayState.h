@@ -20,7 +20,7 @@ namespace engine {
 class GameObject;
 class MeshRenderer;
 }
-class GameFlow;
+class GameFlowConductor;
 class PlayPhasesControl;
 class RewardPhasesControl;
 
@@ -68,7 +68,7 @@ private:
     void OnAllPhasesComplete();
     void OnRewardsComplete();
 
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     std::unique_ptr<StateMachine<PlayState>> mStateMachine;
     std::optional<PlayState> mCurrentPlayState;
     int32_t bg_colorCntr = 0;

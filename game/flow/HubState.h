@@ -15,7 +15,7 @@ class GameObject;
 
 class CharacterHandler;
 class ConfirmationUi;
-class GameFlow;
+class GameFlowConductor;
 class HubUi;
 class HubUiEvents;
 
@@ -69,7 +69,7 @@ private:
     void SpawnVipCustomer();
     void UpdateBadges();
 
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscriptions mSubscriptions;
 };
 

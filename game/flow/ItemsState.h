@@ -8,7 +8,7 @@ namespace engine {
 class GameObject;
 }
 
-class GameFlow;
+class GameFlowConductor;
 
 class ItemsState : public State {
 public:
@@ -23,5 +23,5 @@ public:
     bool OnBackButtonPressed() override;
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
 };

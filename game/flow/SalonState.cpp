@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/flow/HubState.h"
 #include "game/hub/SalonUi.h"
 #include "game/progress/Progress.h"
@@ -36,7 +36,7 @@ std::shared_ptr<engine::Material> LoadLook(const char* folder, int32_t level) {
 }  // namespace
 
 void SalonState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     if (mSalonUi) {
         mSubscriptions += mSalonUi->OnInteriorUpgradeClicked.Subscribe([this] { OnInteriorUpgradeClicked(); });
         mSubscriptions += mSalonUi->OnWallUpgradeClicked.Subscribe([this] { OnWallUpgradeClicked(); });

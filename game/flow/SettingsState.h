@@ -9,7 +9,7 @@ namespace engine {
 class GameObject;
 }
 
-class GameFlow;
+class GameFlowConductor;
 class SettingsUi;
 
 class SettingsState : public State {
@@ -28,6 +28,6 @@ public:
     void OnBackClicked();
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscription mBackSub;
 };

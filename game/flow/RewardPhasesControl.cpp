@@ -28,20 +28,6 @@ T& StateOn(engine::GameObject& go) {
 }
 }  // namespace
 
-// ---- Phase states ---------------------------------------------------------------------------------
-
-void RewardPhaseState::Awake() { mRewardPhasesControl = gameObject().GetComponent<RewardPhasesControl>(); }
-
-void RewardPhaseState::EndPhase() {
-    // Only the current phase can end itself: a late or repeated request of a phase that has
-    // already ended is dropped, so no phase is ever passed over.
-    if (!mRewardPhasesControl || !mRewardPhasesControl->IsCurrent(this)) {
-        DebugLogger::Log(kClass, "EndPhase of a phase that is not running, ignored");
-        return;
-    }
-    mRewardPhasesControl->_OnPhaseComplete();
-}
-
 // ---- Control --------------------------------------------------------------------------------------
 
 void RewardPhasesControl::Awake() {

@@ -15,6 +15,7 @@
 #include "game/uikit/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/CelebrityBursh.h"
 #include "game/phases/DippingStep.h"
 #include "game/phases/FilingScene.h"
@@ -92,6 +93,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     auto& bg = StageKit::Part("Background", &root.transform(), plane, backdrop, {0.0f, 0.7f, 1.0f});
     out.background = StageKit::RendererOf(bg);
     out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
+    // The powdering shot also leans with the stencil brush's progress.
+    if (out.hand.powderingCamera) out.hand.powderingCamera->FollowStencil(StencilBrushPainter::ProgressChanged());
     out.mainHand = out.hand.handModel1;
     out.handModel1 = out.hand.handModel1;
     out.handModel2 = out.hand.handModel2;

@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class BlobAutoplay : public AutoplayPlayer {
 public:

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class DecorationAutoplay : public AutoplayPlayer {
 public:

@@ -4,7 +4,7 @@
 // is idle otherwise.
 #pragma once
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class DippingAutoplay : public AutoplayPlayer {
 public:

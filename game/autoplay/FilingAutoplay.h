@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class FilingAutoplay : public AutoplayPlayer {
 public:

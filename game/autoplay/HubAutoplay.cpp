@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameFlow.h"
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 std::optional<Gesture> HubAutoplay::Next(AutoplayContext& context) {
     GameFlow* flow = AutoplayView::Flow(context.scene);

@@ -3,7 +3,7 @@
 // other screen (the salon after a new day, a popup) with the back key after a short look.
 #pragma once
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class HubAutoplay : public AutoplayPlayer {
 public:

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameFlow.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 std::vector<std::string> HubTour::DefaultSteps() {
     return {

@@ -14,7 +14,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 namespace engine {
 class Scene;

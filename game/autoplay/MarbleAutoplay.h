@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class MarbleAutoplay : public AutoplayPlayer {
 public:

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 #include "game/progress/Enums.h"
 
 class MixingAutoplay : public AutoplayPlayer {

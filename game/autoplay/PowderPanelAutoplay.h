@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class PowderPanelAutoplay : public AutoplayPlayer {
 public:

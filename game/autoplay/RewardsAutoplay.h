@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class RewardsAutoplay : public AutoplayPlayer {
 public:

@@ -10,7 +10,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/autoplay/Autoplay.h"
+#include "game/autoplay/AutoplayPlayer.h"
 
 class SandingAutoplay : public AutoplayPlayer {
 public:

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "game/rewards/CelebrationUi.h"
 #include "game/services/AbTest.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/stage/CameraManager.h"
 

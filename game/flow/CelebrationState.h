@@ -4,9 +4,10 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/flow/RewardPhasesControl.h"
+#include "game/flow/RewardPhaseState.h"
 
 class CelebrationUi;
+class HapticsManager;
 
 class CelebrationState : public RewardPhaseState {
 public:

@@ -1,11 +1,11 @@
 #include "game/flow/CollectionState.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/hub/CollectionUi.h"
 
 void CollectionState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     if (mCollectionUi) {
         mBackSub = mCollectionUi->OnBackClicked.Subscribe([this] { OnBackClicked(); });
         mCollectionUi->gameObject().SetActive(false);

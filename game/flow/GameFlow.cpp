@@ -11,7 +11,7 @@
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 const char* ToString(GameState state) {

@@ -9,16 +9,16 @@
 #include <optional>
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameState.h"
-#include "game/flow/StateMachine.h"
+#include "game/flow/GameFlowConductor.h"
+#include "game/states/StateMachine.h"
 
-class GameFlow : public engine::Component {
+class GameFlow : public GameFlowConductor {
 public:
     // The full-screen fade-in overlay (set by the scene).
     engine::GameObject* fadeIn = nullptr;
 
     // Switches the top-level machine. The only way other code changes the top-level state.
-    void _SwitchState(GameState gameState);
+    void _SwitchState(GameState gameState) override;
     // Shows the fade-in overlay (its animation hides it again).
     void FadeInEffect();
 

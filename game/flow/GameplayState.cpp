@@ -6,12 +6,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/flow/RewardPhasesControl.h"
 #include "game/progress/Progress.h"
 #include "game/services/VeskAnalyticsManager.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraRig.h"
 
@@ -32,7 +32,7 @@ void Tint(engine::GameObject* obj, glm::vec4 color) {
 }  // namespace
 
 void GameplayState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     mStateMachine = std::make_unique<StateMachine<PlayState>>(std::initializer_list<std::pair<PlayState, State*>>{
         {PlayState::PlayPhases, mPlayPhasesControl},
         {PlayState::RewardPhases, mRewardPhasesControl},

@@ -13,14 +13,14 @@
 
 #include "engine/core/Event.h"
 #include "game/flow/PlayState.h"
-#include "game/flow/State.h"
-#include "game/flow/StateMachine.h"
+#include "game/states/State.h"
+#include "game/states/StateMachine.h"
 
 namespace engine {
 class GameObject;
 class MeshRenderer;
 }
-class GameFlow;
+class GameFlowConductor;
 class PlayPhasesControl;
 class RewardPhasesControl;
 
@@ -68,7 +68,7 @@ private:
     void OnAllPhasesComplete();
     void OnRewardsComplete();
 
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     std::unique_ptr<StateMachine<PlayState>> mStateMachine;
     std::optional<PlayState> mCurrentPlayState;
     int32_t bg_colorCntr = 0;

@@ -6,13 +6,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Light.h"
-#include "game/flow/GameFlow.h"
-#include "game/flow/HubUiEvents.h"
-#include "game/flow/PopupManager.h"
+#include "game/flow/GameFlowConductor.h"
+#include "game/hub/HubUiEvents.h"
+#include "game/uikit/PopupManager.h"
 #include "game/hub/ConfirmationUi.h"
 #include "game/hub/HubUi.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CharacterHandler.h"
 
 namespace {
@@ -46,7 +46,7 @@ void SetSalonAmbientLight() {
 }
 
 void HubState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     Progress& progress = Progress::Instance();
 
     if (mHubUiEvents) {

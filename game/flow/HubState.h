@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/stage/HubEnteredNotifier.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
@@ -15,11 +16,11 @@ class GameObject;
 
 class CharacterHandler;
 class ConfirmationUi;
-class GameFlow;
+class GameFlowConductor;
 class HubUi;
 class HubUiEvents;
 
-class HubState : public State {
+class HubState : public State, public HubEnteredNotifier {
 public:
     // Spawn delays: the first customer of a run or of a new day, and every later one.
     static constexpr float kFirstSpawnDelay = 0.5f;
@@ -38,9 +39,6 @@ public:
 
     bool isFirstCharacterDone = false;  // the first customer of this run has been scheduled
     int32_t lastMilestone = 0;          // the milestone seen at the end of the previous hub entry
-
-    // Raised right before a customer spawn is scheduled (the seated customer then leaves).
-    engine::Event<> OnHubEntered;
 
     // Times this state was entered in this run (for tests and tools).
     int enterCount = 0;
@@ -69,7 +67,7 @@ private:
     void SpawnVipCustomer();
     void UpdateBadges();
 
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscriptions mSubscriptions;
 };
 

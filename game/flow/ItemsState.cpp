@@ -1,10 +1,10 @@
 #include "game/flow/ItemsState.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameFlow.h"
-#include "game/flow/PopupManager.h"
+#include "game/flow/GameFlowConductor.h"
+#include "game/uikit/PopupManager.h"
 
-void ItemsState::Awake() { mGameFlow = gameObject().GetComponent<GameFlow>(); }
+void ItemsState::Awake() { mGameFlow = gameObject().GetComponent<GameFlowConductor>(); }
 
 void ItemsState::OnEnter() {
     ++enterCount;

@@ -2,13 +2,13 @@
 // unlocks), with the coin counter. Only the back key closes it, back to the hub.
 #pragma once
 
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 }
 
-class GameFlow;
+class GameFlowConductor;
 
 class ItemsState : public State {
 public:
@@ -23,5 +23,5 @@ public:
     bool OnBackButtonPressed() override;
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "game/phases/SandingState.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
 
 const char* ToString(PlayState state) {

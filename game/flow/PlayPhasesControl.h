@@ -17,15 +17,15 @@
 #include "engine/core/Resources.h"
 #include "game/flow/PlayState.h"
 #include "game/services/AnalyticsParams.h"
-#include "game/flow/State.h"
-#include "game/flow/StateMachine.h"
+#include "game/states/PlayPhasesConductor.h"
+#include "game/states/StateMachine.h"
 
 namespace engine {
 class GameObject;
 }
 class CameraManager;
 
-class PlayPhasesControl : public State {
+class PlayPhasesControl : public PlayPhasesConductor {
 public:
     // The order the phases are played in.
     static constexpr std::array<PlayPhase, 4> PHASES{PlayPhase::Sanding, PlayPhase::Powdering, PlayPhase::Filling,
@@ -37,16 +37,13 @@ public:
     engine::GameObject* mGameplayUi = nullptr;      // the gameplay UI root
     CameraManager* cameraManager = nullptr;         // the step camera shots
 
-    // Choices of this level that matched the request; the phases add to it, scoring reads it.
-    int32_t starRatingCounter = 0;
-
     // Raised when the last phase of the level is finished.
     engine::Event<> OnAllPhasesComplete;
 
     // The current phase's step is done: ends it and enters the next, or ends the play phases.
-    void _OnPhaseFinished();
+    void _OnPhaseFinished() override;
     // Sends a per-step analytics event ("miniLevelStarted" / "miniLevelCompleted") for `toolUsed`.
-    void SendAnalyticsEvent(const std::string& eventName, const std::string& toolUsed);
+    void SendAnalyticsEvent(const std::string& eventName, const std::string& toolUsed) override;
 
     // The mission parameters of the level being played, in the order the backend expects them
     // (read before the level advances).

@@ -15,7 +15,7 @@
 #include "game/rewards/RewardScreens.h"
 #include "game/rewards/ScoringUi.h"
 #include "game/rewards/StorePopupUi.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {
@@ -27,20 +27,6 @@ T& StateOn(engine::GameObject& go) {
     return go.AddComponent<T>();
 }
 }  // namespace
-
-// ---- Phase states ---------------------------------------------------------------------------------
-
-void RewardPhaseState::Awake() { mRewardPhasesControl = gameObject().GetComponent<RewardPhasesControl>(); }
-
-void RewardPhaseState::EndPhase() {
-    // Only the current phase can end itself: a late or repeated request of a phase that has
-    // already ended is dropped, so no phase is ever passed over.
-    if (!mRewardPhasesControl || !mRewardPhasesControl->IsCurrent(this)) {
-        DebugLogger::Log(kClass, "EndPhase of a phase that is not running, ignored");
-        return;
-    }
-    mRewardPhasesControl->_OnPhaseComplete();
-}
 
 // ---- Control --------------------------------------------------------------------------------------
 

@@ -14,8 +14,9 @@
 
 #include "engine/core/Event.h"
 #include "game/flow/RewardPhase.h"
-#include "game/flow/State.h"
-#include "game/flow/StateMachine.h"
+#include "game/flow/RewardPhaseState.h"
+#include "game/flow/RewardPhasesConductor.h"
+#include "game/states/StateMachine.h"
 
 namespace engine {
 class GameObject;
@@ -28,16 +29,6 @@ class RewardPhasesControl;
 class ScoringUi;
 struct RewardScreens;
 
-// A switch of the finished hand's glow lights between day (glow overlays hidden) and night
-// (overlays shown). The scene binds it to the lights of the hand and of the background; an
-// unbound switch does nothing.
-struct GlowLightSwitch {
-    std::function<void()> lightOn;   // day
-    std::function<void()> lightOff;  // night
-    void Day() const { if (lightOn) lightOn(); }
-    void Night() const { if (lightOff) lightOff(); }
-};
-
 // Scene objects of the play scene that the reward phases use, wired by the scene.
 struct RewardSceneRefs {
     CameraManager* cameraManager = nullptr;
@@ -49,25 +40,12 @@ struct RewardSceneRefs {
     GlowLightSwitch background;
 };
 
-// Base of the eight phase states: finds the control on its own object.
-class RewardPhaseState : public State {
-public:
-    void Awake() override;
-
-protected:
-    friend class RewardPhasesControl;
-    // Ends this phase (the control enters the next one); ignored unless this phase is current.
-    void EndPhase();
-    RewardPhasesControl* mRewardPhasesControl = nullptr;
-};
-
-class RewardPhasesControl : public State {
+class RewardPhasesControl : public RewardPhasesConductor {
 public:
     // The order of the phases.
     static constexpr auto PHASES = kRewardPhases;
 
     engine::GameObject* mRewardUi = nullptr;   // root of the reward screens; active only during the phases
-    CameraManager* cameraManager = nullptr;    // used by the celebration and scoring states
     engine::GameObject* storePopup = nullptr;  // hidden whenever the phases begin
     PlayPhasesControl* mPlayPhasesControl = nullptr;  // the level's star counter lives there
 
@@ -82,10 +60,10 @@ public:
     void OnExit() override;
 
     // Ends the current phase and begins the next one, or ends the phases.
-    void _OnPhaseComplete();
+    void _OnPhaseComplete() override;
     // Asks for the "postLevel" interstitial and ends the current phase when the game may go on.
     // Asking again while one is pending for the same phase does nothing.
-    void ShowPostLevelInterstitial();
+    void ShowPostLevelInterstitial() override;
 
     // Pays the level just finished into the record (the record must already be advanced past it):
     // the scoring screen's coins, so that no stop before that screen loses them. The scoring
@@ -97,7 +75,7 @@ public:
     void Wire(const RewardScreens& screens, const RewardSceneRefs& refs);
 
     // True when `state` is the phase being played.
-    bool IsCurrent(const State* state) const;
+    bool IsCurrent(const State* state) const override;
     // The phase being played; false `running()` outside the phases.
     RewardPhase CurrentPhase() const { return PHASES[static_cast<size_t>(mPhaseCursor < 8 ? mPhaseCursor : 7)]; }
     bool running() const { return mRunning; }

@@ -8,14 +8,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Particles.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/flow/HubState.h"
 #include "game/hub/SalonUi.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/stage/CameraRig.h"
 #include "game/stage/StageLayout.h"
@@ -37,7 +37,7 @@ std::shared_ptr<engine::Material> LoadLook(const char* folder, int32_t level) {
 }  // namespace
 
 void SalonState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     if (mSalonUi) {
         mSubscriptions += mSalonUi->OnInteriorUpgradeClicked.Subscribe([this] { OnInteriorUpgradeClicked(); });
         mSubscriptions += mSalonUi->OnWallUpgradeClicked.Subscribe([this] { OnWallUpgradeClicked(); });

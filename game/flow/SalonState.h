@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
@@ -17,7 +17,7 @@ class MeshRenderer;
 struct AudioClip;
 }  // namespace engine
 
-class GameFlow;
+class GameFlowConductor;
 class HapticsManager;
 class SalonUi;
 
@@ -75,6 +75,6 @@ private:
     void UpgradeFeedback();
     static void SendDecorationEvent(const char* type, bool upgradeWithRV, int32_t level, int price);
 
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscriptions mSubscriptions;
 };

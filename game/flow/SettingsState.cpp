@@ -1,12 +1,12 @@
 #include "game/flow/SettingsState.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/hub/SettingsUi.h"
 #include "game/stage/CameraRig.h"
 
 void SettingsState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     if (mSettingsUi) {
         mBackSub = mSettingsUi->OnBackClicked.Subscribe([this] { OnBackClicked(); });
         mSettingsUi->gameObject().SetActive(false);

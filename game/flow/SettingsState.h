@@ -3,13 +3,13 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 }
 
-class GameFlow;
+class GameFlowConductor;
 class SettingsUi;
 
 class SettingsState : public State {
@@ -28,6 +28,6 @@ public:
     void OnBackClicked();
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscription mBackSub;
 };

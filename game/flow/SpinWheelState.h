@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/flow/RewardPhasesControl.h"
+#include "game/flow/RewardPhaseState.h"
 
 class SpinWheelUi;
 

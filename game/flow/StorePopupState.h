@@ -2,7 +2,7 @@
 // popup and the coin counter; then it ends.
 #pragma once
 
-#include "game/flow/RewardPhasesControl.h"
+#include "game/flow/RewardPhaseState.h"
 
 class StorePopupUi;
 

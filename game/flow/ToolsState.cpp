@@ -1,11 +1,11 @@
 #include "game/flow/ToolsState.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameFlow.h"
+#include "game/flow/GameFlowConductor.h"
 #include "game/hub/ToolsUi.h"
 
 void ToolsState::Awake() {
-    mGameFlow = gameObject().GetComponent<GameFlow>();
+    mGameFlow = gameObject().GetComponent<GameFlowConductor>();
     if (mToolsUi) {
         mBackSub = mToolsUi->OnBackClicked.Subscribe([this] { OnBackClicked(); });
         mToolsUi->gameObject().SetActive(false);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
-class GameFlow;
+class GameFlowConductor;
 class ToolsUi;
 
 class ToolsState : public State {
@@ -24,6 +24,6 @@ public:
     void OnBackClicked();
 
 private:
-    GameFlow* mGameFlow = nullptr;
+    GameFlowConductor* mGameFlow = nullptr;
     engine::Subscription mBackSub;
 };

@@ -14,9 +14,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/hub/SnapshotGallery.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 void SetActive(engine::GameObject* obj, bool active) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 void ConfirmationUi::ShowConfirmation(std::function<void()> positiveCallback, std::function<void()> negativeCallback) {
     DebugLogger::Log("ConfirmationUi", "ShowConfirmation");

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 class ConfirmationUi : public Popup {
 public:

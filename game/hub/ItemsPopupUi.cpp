@@ -1,11 +1,11 @@
 #include "game/hub/ItemsPopupUi.h"
 
 #include "engine/ui/Text.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/progress/Config.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace {
 // True while the player cannot pick the item yet.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 namespace engine {
 class Text;

@@ -19,7 +19,7 @@
 #include "game/hub/CollectionUi.h"
 #include "game/hub/SettingsUi.h"
 #include "game/hub/ToolsUi.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/progress/ProgressUtils.h"
 
 namespace MetaScreens {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {

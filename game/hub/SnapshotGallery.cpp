@@ -17,7 +17,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/PngScaled.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace fs = std::filesystem;
 

@@ -23,11 +23,11 @@
 #include "game/assets/SalonAssets.h"
 #include "game/assets/SdfPainter.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/Pulse.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/Pulse.h"
+#include "game/uikit/UiKit.h"
 #include "game/nailart/Accessory.h"
 #include "engine/paint/Paint.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/nailart/MarblePaintingController.h"
 #include "game/nailart/MarbleScene.h"
 #include "game/nailart/PaintableBlur.h"
@@ -474,7 +474,7 @@ void BuildPainting(Transform* nailSpace, Transform* canvas, StencilStepHandler& 
 // The marble design: its dish room beside the hand, its start on the panel's marble card, its
 // camera shot, and its baked pattern put on the customer's nail.
 void BuildMarble(StencilStepHandler& handler, StencilUiHandler& ui, const DecorationSetup& setup) {
-    PlayPhasesControl* phases = setup.playPhases;
+    PlayPhasesConductor* phases = setup.playPhases;
     auto send = [phases](const std::string& name, const std::string& tool) {
         if (phases) phases->SendAnalyticsEvent(name, tool);
     };

@@ -15,7 +15,7 @@ class MeshRenderer;
 class Transform;
 }
 class CameraManager;
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class PolishingState;
 class StencilStepHandler;
 class StencilUiHandler;
@@ -35,7 +35,7 @@ struct DecorationSetup {
     engine::MeshRenderer* handSkin = nullptr;  // the working hand's skin, in the customer's colour (may be empty)
     engine::GameObject* coins = nullptr;       // the header's coin counter
     CameraManager* cameraManager = nullptr;
-    PlayPhasesControl* playPhases = nullptr;
+    PlayPhasesConductor* playPhases = nullptr;
     PolishingState* polishingState = nullptr;
     // The material the powder step made the customer's nail of (nothing: the natural nail's).
     std::function<std::shared_ptr<engine::Material>()> powderMaterial;

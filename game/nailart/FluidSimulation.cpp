@@ -5,7 +5,7 @@
 #include "engine/core/Core.h"
 #include "game/nailart/MarblePaintingController.h"
 #include "game/nailart/StirringController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 engine::FluidBackendKind FluidSimulation::BackendFromOptions() {
     engine::FluidBackendKind kind = engine::FluidBackendKind::Auto;

@@ -13,7 +13,7 @@
 #include "game/nailart/DippingController.h"
 #include "game/progress/Enums.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"

@@ -14,7 +14,7 @@
 #include "engine/ui/Ui.h"
 #include "game/assets/HandAssets.h"
 #include "game/assets/NailAssets.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/phases/GestureHint.h"
 #include "game/nailart/DippingController.h"
 #include "game/nailart/FluidSimulation.h"

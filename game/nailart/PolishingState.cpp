@@ -1,11 +1,11 @@
 #include "game/nailart/PolishingState.h"
 
 #include "engine/core/GameObject.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/nailart/StencilStepHandler.h"
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraManager.h"
 
 namespace {
@@ -21,7 +21,7 @@ const char* DesignName(int32_t selected) {
 }
 }  // namespace
 
-void PolishingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void PolishingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void PolishingState::OnEnter() {
     DebugLogger::Log("PolishingState", "OnEnter");

@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 }
 class CameraManager;
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class StencilStepHandler;
 
 class PolishingState : public State {
@@ -22,7 +22,7 @@ public:
     engine::GameObject* stencilStep = nullptr;
     StencilStepHandler* stencilStepHandler = nullptr;
     CameraManager* cameraManager = nullptr;
-    PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
+    PlayPhasesConductor* mPlayPhasesControl = nullptr;  // found on the same object
     // Dresses the nail to decorate as the customer's nail came out of the earlier steps (its shape
     // and powder); set by the scene.
     std::function<void()> prepareNail;

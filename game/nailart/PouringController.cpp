@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/nailart/MarbleInput.h"
 #include "game/nailart/MarblePaintingController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 
 // --- Pouring --------------------------------------------------------------------------------

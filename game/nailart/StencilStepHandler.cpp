@@ -12,7 +12,7 @@
 #include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraManager.h"
 
 namespace {

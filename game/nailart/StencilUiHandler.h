@@ -27,7 +27,7 @@ class Sprite;
 class Text;
 class Transform;
 }
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class StencilStepHandler;
 
 class StencilUiHandler : public engine::Component {
@@ -96,7 +96,7 @@ public:
     engine::GameObject* marbleCoinBtn = nullptr;
     engine::GameObject* paintingCoinBtn = nullptr;
     engine::Handle<engine::GameObject> coins;  // the header's (it may go first when the run ends)
-    PlayPhasesControl* mPlayPhasesControl = nullptr;
+    PlayPhasesConductor* mPlayPhasesControl = nullptr;
     StencilStepHandler* stencilStepHandler = nullptr;
     // Whether the marble and free-painting designs can be started from this panel (their steps
     // exist in the scene); a slot without its design stays hidden.

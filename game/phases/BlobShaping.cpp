@@ -19,7 +19,7 @@
 #include "game/phases/InputManager.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 
 // ---- BlobCurve ---------------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 ColorMixingController* gInstance = nullptr;

@@ -10,7 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/phases/ColorMixingController.h"
 #include "game/phases/PowderingUiHandler.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "PowderMixingHandler";

@@ -13,13 +13,12 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/BlobShaping.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/MoveTool.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
 
@@ -253,7 +252,10 @@ void PowderingCamera::Awake() {
     _startingRotation = _transformCached->localEulerAngles();
     _targetRotation = _transformCached->localRotation();
     listeners += MoveTool::NormalizedPositionChanged().Subscribe([this](glm::vec2 uv) { OnBrushMoved(uv); });
-    listeners += StencilBrushPainter::ProgressChanged().Subscribe([this](float p) { OnStencilProgress(p); });
+}
+
+void PowderingCamera::FollowStencil(engine::Event<float>& progress) {
+    listeners += progress.Subscribe([this](float p) { OnStencilProgress(p); });
 }
 
 void PowderingCamera::OnDestroy() { listeners.Clear(); }

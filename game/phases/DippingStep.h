@@ -139,7 +139,9 @@ public:
     void OnBrushMoved(glm::vec2 uv);
     // Where it aims for the stencil brush's progress p (0..1).
     void OnStencilProgress(float p);
-    // The brush's place and the stencil brush's progress, listened to from creation.
+    // Listens to the stencil brush's progress from now on (the scene hands it the painter's event).
+    void FollowStencil(engine::Event<float>& progress);
+    // The brush's place (listened to from creation) and the stencil brush's progress.
     engine::Subscriptions listeners;
 
     glm::vec3 startingRotation() const { return _startingRotation; }

@@ -23,7 +23,7 @@
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/phases/FilingNailData.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/GestureHint.h"

@@ -20,7 +20,7 @@
 #include "game/progress/Enums.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraManager.h"

@@ -2,12 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/FilingSystem.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraRig.h"
 
 namespace {
@@ -16,7 +16,7 @@ void SetGate(bool open) {
 }
 }  // namespace
 
-void FillingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void FillingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void FillingState::OnEnter() {
     DebugLogger::Log("FillingState", "OnEnter");

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 }
 class FilingSystem;
-class PlayPhasesControl;
+class PlayPhasesConductor;
 
 class FillingState : public State {
 public:
@@ -25,7 +25,7 @@ public:
     FilingSystem* filingSystem = nullptr;
     engine::GameObject* filingUiPanel = nullptr;   // with the bar "ProgressFiller"
     engine::GameObject* mainCamera = nullptr;      // carries the camera rig's brain
-    PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
+    PlayPhasesConductor* mPlayPhasesControl = nullptr;  // found on the same object
 
     void Awake() override;
     void OnEnter() override;

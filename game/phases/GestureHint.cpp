@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/assets/GuideSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 
 namespace {
 using glm::vec2;

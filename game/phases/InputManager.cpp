@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UiSystem.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 InputManager* InputManager::inst = nullptr;
 

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/progress/Progress.h"
 #include "game/services/RewardedVideoOffers.h"
 #include "game/services/VeskManager.h"

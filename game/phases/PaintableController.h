@@ -30,7 +30,7 @@ class PaintableTexture;
 class Sprite;
 class Transform;
 }
-class PlayPhasesControl;
+class PlayPhasesConductor;
 
 // One polish colour: its value, the bottle picture on its button and the bottle's material.
 struct PaintableColorConfig {
@@ -112,7 +112,7 @@ class PaintableStartButtonView : public engine::Component {
 public:
     static engine::Event<>& PaintingStartRequested();
 
-    PlayPhasesControl* _playPhasesControl = nullptr;
+    PlayPhasesConductor* _playPhasesControl = nullptr;
     engine::GameObject* paintableController = nullptr;
     engine::GameObject* stencilPanel = nullptr;  // the design choices
     engine::GameObject* coins = nullptr;

@@ -5,7 +5,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Particles.h"
 #include "game/phases/DirtParticles.h"
-#include "game/phases/SandingHandler.h"
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
 #include "game/services/HapticsManager.h"

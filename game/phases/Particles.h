@@ -16,7 +16,15 @@ class GameObject;
 class ParticleSystem;
 }  // namespace engine
 class HapticsManager;
-class SandingHandler;
+
+// What the head reports each knocked-loose piece to: the sanding handler, which counts the pieces
+// and fills the bar. The head holds only this, so it need not know the handler.
+class SandingPieceCounter {
+public:
+    virtual ~SandingPieceCounter() = default;
+    // A piece was knocked off.
+    virtual void CountRemovedParticles() = 0;
+};
 
 class Particles : public engine::Component {
 public:
@@ -24,7 +32,7 @@ public:
     static constexpr int kFeedbackEvery = 3;
 
     engine::GameObject* particleObj = nullptr;  // the dust effect's object
-    SandingHandler* sandingHandler = nullptr;
+    SandingPieceCounter* sandingHandler = nullptr;
     HapticsManager* vibration = nullptr;        // found by name when not set
     // Scraping sounds; indices 1 to 4 are played (index 0 is not used).
     std::vector<std::shared_ptr<engine::AudioClip>> audioClips;

@@ -10,7 +10,7 @@ class GameObject;
 class Image;
 class Transform;
 }  // namespace engine
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class PowderMixingHandler;
 class PowderingStep;
 class PowderingUiHandler;
@@ -26,7 +26,7 @@ struct PowderingRoom {
 };
 
 struct PowderingSceneSetup {
-    PlayPhasesControl* playPhases = nullptr;  // its object carries the PowderingState
+    PlayPhasesConductor* playPhases = nullptr;  // its object carries the PowderingState
     engine::Transform* playStage = nullptr;   // the play stage root
     // The powder step, on the object the phase turns on and off.
     PowderingStep* step = nullptr;

@@ -4,12 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/PowderingStep.h"
 #include "game/phases/PowderingUiHandler.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "PowderingState";
@@ -23,7 +23,7 @@ void CloseGate() {
 }
 }  // namespace
 
-void PowderingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void PowderingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void PowderingState::OnEnter() {
     DebugLogger::Log(kClass, "OnEnter");

@@ -7,13 +7,13 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 class Image;
 }
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class PowderingStep;
 class PowderingUiHandler;
 
@@ -28,7 +28,7 @@ public:
     engine::Image* progress = nullptr;               // the bar's "ProgressFiller"
     float completionAmount = 0.97f;                  // shaping share at which the phase completes
     bool donePowdering = false;
-    PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
+    PlayPhasesConductor* mPlayPhasesControl = nullptr;  // found on the same object
     bool powderingPhaseCompleted = false;
     PowderingStep* powderStepHandler = nullptr;  // found on the step at entry
     PowderingUiHandler* powderUiHandler = nullptr;  // found on the panel at entry

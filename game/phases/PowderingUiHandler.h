@@ -34,7 +34,7 @@ class ScrollRect;
 class Sprite;
 class Text;
 }  // namespace engine
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class PowderingStep;
 
 class PowderingUiHandler : public engine::Component {
@@ -51,7 +51,7 @@ public:
     static const RvPlacement kMixingTabPlacement;
 
     // ---- Scene references ---------------------------------------------------------------------
-    PlayPhasesControl* _playPhasesControl = nullptr;
+    PlayPhasesConductor* _playPhasesControl = nullptr;
     PowderingStep* powderStepHandler = nullptr;
 
     engine::GameObject* contentPanel = nullptr;            // the powder list

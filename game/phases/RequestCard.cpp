@@ -12,7 +12,7 @@
 #include "game/assets/GuideSprites.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 

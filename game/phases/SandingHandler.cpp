@@ -16,7 +16,7 @@
 #include "game/phases/Particles.h"
 #include "game/progress/Enums.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 void SandingHandler::Awake() {
     movement_period = kDriveOutPeriod;

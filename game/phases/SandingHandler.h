@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
+#include "game/phases/Particles.h"
 
 namespace engine {
 class GameObject;
@@ -22,9 +23,8 @@ class Image;
 class MeshRenderer;
 class Transform;
 }  // namespace engine
-class Particles;
 
-class SandingHandler : public engine::Component {
+class SandingHandler : public engine::Component, public SandingPieceCounter {
 public:
     // The step is done once the bar's fill passes this share.
     static constexpr float kDoneFill = 0.975f;
@@ -58,7 +58,7 @@ public:
     float pieceUnitScale = 0.01f;
 
     // A piece was knocked off: counts it and fills the bar (nothing once the step is done).
-    void CountRemovedParticles();
+    void CountRemovedParticles() override;
     // The machine was first touched: the hint fades out.
     void FadeoutTutorialLoop();
     // Shows the hint again.

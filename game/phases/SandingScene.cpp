@@ -26,7 +26,7 @@
 #include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/phases/Brush.h"
 #include "game/phases/DirtParticles.h"
 #include "game/phases/Particles.h"

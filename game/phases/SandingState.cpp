@@ -2,13 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/PlayPhasesControl.h"
+#include "game/states/PlayPhasesConductor.h"
 #include "game/phases/InputManager.h"
 #include "game/phases/SandingHandler.h"
 #include "game/phases/SandingUiHandler.h"
 #include "game/phases/StepPanel.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 void SetGate(bool open) {
@@ -16,7 +16,7 @@ void SetGate(bool open) {
 }
 }  // namespace
 
-void SandingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesControl>(); }
+void SandingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void SandingState::OnEnter() {
     DebugLogger::Log("SandingState", "OnEnter");

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "engine/core/Routine.h"
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 namespace engine {
 class GameObject;
 }
-class PlayPhasesControl;
+class PlayPhasesConductor;
 class SandingHandler;
 
 class SandingState : public State {
@@ -24,7 +24,7 @@ public:
     engine::GameObject* sandingStep = nullptr;     // carries the handler
     engine::GameObject* sandingUiPanel = nullptr;  // carries SandingUiHandler and "ProgressFiller"
     SandingHandler* sandingHandler = nullptr;
-    PlayPhasesControl* mPlayPhasesControl = nullptr;  // found on the same object
+    PlayPhasesConductor* mPlayPhasesControl = nullptr;  // found on the same object
 
     void Awake() override;
     void OnEnter() override;

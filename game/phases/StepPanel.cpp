@@ -5,7 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 
 namespace StepPanel {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 

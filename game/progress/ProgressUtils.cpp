@@ -8,8 +8,8 @@
 #include "engine/core/Random.h"
 #include "game/progress/Config.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/DebugLogger.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/hub/Pulse.h"
+#include "game/uikit/Pulse.h"
 #include "game/rewards/ImagePreview.h"
 #include "game/services/AudioController.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/SoundBank.h"
 
 void CelebrationUi::Awake() {

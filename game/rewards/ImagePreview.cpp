@@ -10,7 +10,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/screenshot/Screenshot.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "ImagePreview";

@@ -8,7 +8,7 @@
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
 

@@ -15,7 +15,7 @@
 #include "game/rewards/Shake.h"
 #include "game/rewards/RewardRules.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
 #include "game/services/VeskManager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/hub/Pulse.h"
+#include "game/uikit/Pulse.h"
 
 inline void SetStopShake(engine::Button* button, bool stop) {
     if (!button) return;

@@ -11,7 +11,7 @@
 #include "game/rewards/Shake.h"
 #include "game/rewards/RewardRules.h"
 #include "game/services/AudioController.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/SoundBank.h"
 
 namespace {

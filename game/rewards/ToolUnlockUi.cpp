@@ -11,9 +11,9 @@
 #include "game/progress/Progress.h"
 #include "game/rewards/Shake.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/SoundBank.h"
 
 namespace {

@@ -13,9 +13,10 @@
 #include "game/assets/UiSprites.h"
 #include "game/flow/PlayPhasesControl.h"
 #include "game/flow/RewardPhasesControl.h"
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 #include "game/nailart/DecorationScene.h"
 #include "game/nailart/PolishingState.h"
+#include "game/nailart/StencilBrushPainter.h"
 #include "game/phases/CelebrityBursh.h"
 #include "game/nailart/StencilUiHandler.h"
 #include "game/phases/DippingStep.h"
@@ -106,6 +107,8 @@ GameplayScene BuildGameplayScene(const GameplaySceneSetup& setup) {
     if (auto* r = StageKit::RendererOf(bg)) r->castShadows = false;
     out.background = StageKit::RendererOf(bg);
     out.hand = BuildHandRoom(root.transform(), {.powderingShot = setup.cameraManager ? setup.cameraManager->cam1 : nullptr});
+    // The powdering shot also leans with the stencil brush's progress.
+    if (out.hand.powderingCamera) out.hand.powderingCamera->FollowStencil(StencilBrushPainter::ProgressChanged());
     out.mainHand = out.hand.handModel1;
     out.handModel1 = out.hand.handModel1;
     out.handModel2 = out.hand.handModel2;

@@ -1,7 +1,7 @@
 #include "game/services/AbTest.h"
 
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 AbTest& AbTest::Instance() { return engine::Single<AbTest>::Get(); }
 

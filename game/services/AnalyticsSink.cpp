@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Singleton.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "AnalyticsSink";

@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/SoundBank.h"
 #include "game/services/VeskManager.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Time.h"
 #include "game/services/AnalyticsSink.h"
-#include "game/services/DebugLogger.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/DebugLogger.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace {
 constexpr const char* kClass = "EmbeddedSdk";

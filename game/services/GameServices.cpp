@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "game/services/AbTest.h"
 #include "game/services/AudioController.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/NativeCampaignController.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Font.h"
 #include "game/data/EmbeddedData.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "LocalizationManager";

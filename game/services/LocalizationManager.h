@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 // The language that decides the file (and the word order some screens use).
 enum class GameLanguage { English, Japanese, ChineseSimplified, ChineseTraditional };

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/services/DebugLogger.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/DebugLogger.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/LocalizationManager.h"
 
 LocalizedText& LocalizedText::Attach(engine::Text& text, std::string key) {

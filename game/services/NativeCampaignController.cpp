@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "NativeCampaignController";

@@ -1,6 +1,6 @@
 #include "game/services/RemoteConfigHelper.h"
 
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {

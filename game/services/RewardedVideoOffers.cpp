@@ -5,7 +5,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/ui/Button.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
 

@@ -9,8 +9,8 @@
 #include "engine/ui/Ui.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
-#include "game/services/DebugLogger.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/DebugLogger.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace {
 constexpr const char* kClass = "SimulatedAdOverlay";

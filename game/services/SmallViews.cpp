@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Sprite.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 void AnimationDeativator::Deactivate() { gameObject().SetActive(false); }
 

@@ -20,7 +20,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Resources.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace SoundBank {
 

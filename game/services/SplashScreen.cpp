@@ -8,7 +8,7 @@
 #include "engine/ui/Ui.h"
 #include "game/assets/Palette.h"
 #include "game/assets/UiSprites.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/GameServices.h"
 #include "game/services/LocalizedText.h"
 #include "game/services/RemoteConfigHelper.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Singleton.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 
 namespace {

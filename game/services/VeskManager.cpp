@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 constexpr const char* kClass = "VeskManager";

@@ -5,7 +5,7 @@
 
 #include "engine/camera/CameraRig.h"
 #include "engine/core/GameObject.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace CameraRig {
 

@@ -9,9 +9,9 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/HubState.h"
+#include "game/stage/HubEnteredNotifier.h"
 #include "game/progress/Progress.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 #include "game/stage/CameraManager.h"
 #include "game/stage/CharacterHandler.h"
 
@@ -65,7 +65,7 @@ void Garment::OnDisable() {
 // ---- Character ----------------------------------------------------------------------------------
 
 void Character::Awake() {
-    hubState = gameObject().scene().FindObjectOfType<HubState>(true);
+    hubState = gameObject().scene().FindObjectOfType<HubEnteredNotifier>(true);
     SetCharacter();
     if (hubState) mHubEnteredSub = hubState->OnHubEntered.Subscribe([this] { OnHubEntered(); });
     myMilestone = Progress::Instance().CurrentMilestone();

@@ -23,7 +23,7 @@ class MeshRenderer;
 }  // namespace engine
 
 class CharacterHandler;
-class HubState;
+class HubEnteredNotifier;
 
 // A garment or hair style: an object whose pieces share one material, so one colour dresses all.
 class Garment : public engine::Component {
@@ -58,7 +58,7 @@ public:
     engine::MeshRenderer* skinnedMeshRenderer = nullptr;        // the body (its material is the skin)
     std::vector<engine::MeshRenderer*> bodyParts;               // further body pieces sharing the skin
     engine::MeshRenderer* eyesMeshRenderer = nullptr;
-    HubState* hubState = nullptr;  // found in the scene when the figure is made
+    HubEnteredNotifier* hubState = nullptr;  // found in the scene when the figure is made
     int32_t myMilestone = 0;       // the milestone when the figure was made
 
     // Dresses the figure (see the class comment); each list index is drawn from engine::Random.

@@ -6,7 +6,7 @@
 #include "engine/core/Core.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/HubState.h"
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 #include "game/hub/ConfirmationUi.h"
 #include "game/progress/Progress.h"
 #include "game/stage/Character.h"

@@ -14,7 +14,7 @@
 #include "game/flow/GameplayState.h"
 #include "game/flow/HubState.h"
 #include "game/flow/ItemsState.h"
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 #include "game/flow/SalonState.h"
 #include "game/flow/SettingsState.h"
 #include "game/flow/ToolsState.h"

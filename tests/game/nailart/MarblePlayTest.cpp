@@ -7,6 +7,7 @@
 #include "MarbleTestRun.h"
 #include "engine/fluid/FluidCpu.h"
 #include "engine/render/GlContext.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/MarbleAutoplay.h"
 #include "game/nailart/MarblePaintingController.h"
 #include "game/nailart/StirringController.h"

@@ -125,7 +125,7 @@ TEST(HandSceneTest, TheShotLeansWithTheBrushWithinHalfADegreeAndOneDegree) {
     auto rt = coretest::MakeRuntime();
     engine::GameObject& shot = engine::CreateGameObject("cam1");
     shot.transform().SetLocalEulerAngles({30.0f, 10.0f, 0.0f});
-    shot.AddComponent<PowderingCamera>();
+    shot.AddComponent<PowderingCamera>().FollowStencil(StencilBrushPainter::ProgressChanged());
     struct Case {
         glm::vec2 uv;
         glm::vec3 euler;
@@ -143,6 +143,20 @@ TEST(HandSceneTest, TheShotLeansWithTheBrushWithinHalfADegreeAndOneDegree) {
     coretest::StepSeconds(*rt, 4.0);
     EXPECT_NEAR(shot.transform().localEulerAngles().x, 31.5f, 0.02f);
     EXPECT_NEAR(shot.transform().localEulerAngles().y, 10.0f, 0.02f);
+}
+
+// The level's scene hands the powdering shot the stencil brush's progress: at full progress the
+// shot aims one and a half degrees further down.
+TEST(HandSceneTest, TheLevelsPowderingShotLeansWithTheStencilBrush) {
+    GameHarness game;
+    game.Start();
+    auto* camera = game.FindComponent<PowderingCamera>(true);
+    ASSERT_NE(camera, nullptr);
+    StencilBrushPainter::ProgressChanged().Raise(1.0f);
+    const glm::vec3 start = camera->startingRotation();
+    engine::GameObject& probe = engine::CreateGameObject("probe");
+    probe.transform().SetLocalEulerAngles({start.x + 1.5f, start.y, start.z});
+    EXPECT_NEAR(std::abs(glm::dot(camera->targetRotation(), probe.transform().localRotation())), 1.0f, 1e-5f);
 }
 
 TEST(HandSceneTest, NightTakesTheSameHueAtValueOneTenthAndShowsTheGlow) {

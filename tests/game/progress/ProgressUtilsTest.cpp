@@ -12,7 +12,7 @@
 #include "engine/core/Singleton.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/data/EmbeddedData.h"
 #include "game/progress/Enums.h"
 #include "game/progress/ProgressUtils.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 #include "game/services/LocalizationManager.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/flow/FadeIn.h"
+#include "game/uikit/FadeIn.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace LocalizationLookup {
 namespace {

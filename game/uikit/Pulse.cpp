@@ -1,4 +1,4 @@
-#include "game/hub/Pulse.h"
+#include "game/uikit/Pulse.h"
 
 #include <cmath>
 

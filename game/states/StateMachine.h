@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "game/flow/State.h"
+#include "game/states/State.h"
 
 template <class StateId>
 class StateMachine {

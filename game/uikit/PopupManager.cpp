@@ -1,9 +1,9 @@
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 namespace {
 PopupManager* gInstance = nullptr;

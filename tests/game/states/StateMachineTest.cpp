@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/StateMachine.h"
+#include "game/states/StateMachine.h"
 
 namespace {
 enum class Id { A, B, C };

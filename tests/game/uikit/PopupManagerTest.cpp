@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Core.h"
-#include "game/flow/PopupManager.h"
+#include "game/uikit/PopupManager.h"
 #include "support/CoreTestRuntime.h"
 
 namespace {

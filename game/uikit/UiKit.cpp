@@ -1,4 +1,4 @@
-#include "game/hub/UiKit.h"
+#include "game/uikit/UiKit.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/Palette.h"
-#include "game/services/LocalizationLookup.h"
+#include "game/base/LocalizationLookup.h"
 
 namespace UiKit {
 

@@ -1,6 +1,6 @@
-#include "game/flow/HubUiEvents.h"
+#include "game/hub/HubUiEvents.h"
 
-#include "game/services/DebugLogger.h"
+#include "game/base/DebugLogger.h"
 
 void HubUiEvents::PlayClicked() {
     DebugLogger::Log("HubUiEvents", "PlayClicked");

@@ -11,11 +11,6 @@
 
 void AnimationDeativator::Deactivate() { gameObject().SetActive(false); }
 
-void FadeIn::DisableFadeIn() {
-    engine::GameObject* target = overlay ? overlay.Get() : &gameObject();
-    target->SetActive(false);
-}
-
 void Rotter::Update() {
     float degrees = rotSpeed * 6.0f * engine::Time::DeltaTime();
     transform().SetLocalRotation(transform().localRotation() *

@@ -1,5 +1,5 @@
-// One-purpose views used across the scenes: hiding an object at the end of its animation, the
-// fade-in overlay, a steadily turning object, a quad sized to its sprite, a polish drop caught
+// One-purpose views used across the scenes: hiding an object at the end of its animation, a
+// steadily turning object, a quad sized to its sprite, a polish drop caught
 // by the brush tip, and an object that follows the painter's hit point.
 #pragma once
 
@@ -19,14 +19,6 @@ class Sprite;
 class AnimationDeativator : public engine::Component {
 public:
     void Deactivate();
-};
-
-// The fade-in overlay: DisableFadeIn hides it at the end of its animation.
-class FadeIn : public engine::Component {
-public:
-    // The overlay to hide (its own object when not set).
-    engine::Handle<engine::GameObject> overlay;
-    void DisableFadeIn();
 };
 
 // Turns its object about its local z axis, rotSpeed turns per minute (rotSpeed × 6 degrees a second).

@@ -14,12 +14,12 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kPanel = "PowderingUi/powderingUiPanel";
-constexpr int kAfterTap = 24;
+constexpr const char* kMixingPanel = "PowderingUi/powderingUiPanel";
+constexpr int kMixingAfterTap = 24;
 constexpr double kApplySettle = 1.4;  // the apply button slides in over 1 s
 constexpr double kBrushTrip = 2.6;    // the brush carries a colour over and back in 2.5 s
 
-std::string Path(const char* rest) { return std::string(kPanel) + rest; }
+std::string Path(const char* rest) { return std::string(kMixingPanel) + rest; }
 
 // The tin whose colour is nearest to a chip's colour.
 Powder NearestTin(glm::vec4 chip) {
@@ -72,7 +72,7 @@ std::optional<Gesture> MixingAutoplay::Next(AutoplayContext& context) {
     if (mAdded >= static_cast<int>(mWanted.size())) {
         if (context.time - mLastAddAt < std::max(kApplySettle, kBrushTrip)) return std::nullopt;
         if (auto apply = AutoplayView::UiPoint(scene, Path("/applyMixColorBtn")))
-            return Gesture::Tap(*apply).Then(Gesture::Wait(kAfterTap));
+            return Gesture::Tap(*apply).Then(Gesture::Wait(kMixingAfterTap));
         return std::nullopt;
     }
 
@@ -96,5 +96,5 @@ std::optional<Gesture> MixingAutoplay::Next(AutoplayContext& context) {
     }
     ++mAdded;
     mLastAddAt = context.time;
-    return Gesture::Tap(at).Then(Gesture::Wait(kAfterTap));
+    return Gesture::Tap(at).Then(Gesture::Wait(kMixingAfterTap));
 }

@@ -12,8 +12,8 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kPanel = "PowderingUi/powderingUiPanel";
-constexpr int kAfterTap = 20;  // frames to let the panel answer a tap
+constexpr const char* kPowderPanel = "PowderingUi/powderingUiPanel";
+constexpr int kPowderAfterTap = 20;  // frames to let the panel answer a tap
 constexpr double kVideoPatience = 1.5;  // seconds to wait for a video's outcome before going on
 
 bool InView(engine::Scene& scene, const std::string& viewport, glm::vec2 p) {
@@ -71,9 +71,9 @@ std::optional<Gesture> PowderPanelAutoplay::Next(AutoplayContext& context) {
     if (VeskManager::Instance().IsAdPlaying()) return std::nullopt;  // a video covers the game
     const char* sheet = nullptr;
     bool powders = false;
-    if (AutoplayView::Visible(context.scene, std::string(kPanel) + "/nailSelectionPanel")) {
+    if (AutoplayView::Visible(context.scene, std::string(kPowderPanel) + "/nailSelectionPanel")) {
         sheet = "nailSelectionPanel";
-    } else if (AutoplayView::Visible(context.scene, std::string(kPanel) + "/powderSelectionPanel")) {
+    } else if (AutoplayView::Visible(context.scene, std::string(kPowderPanel) + "/powderSelectionPanel")) {
         sheet = "powderSelectionPanel";
         powders = true;
     }
@@ -93,7 +93,7 @@ std::optional<Gesture> PowderPanelAutoplay::Next(AutoplayContext& context) {
 
 std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, const char* sheetName, bool powders) {
     engine::Scene& scene = context.scene;
-    const std::string sheet = std::string(kPanel) + "/" + sheetName;
+    const std::string sheet = std::string(kPowderPanel) + "/" + sheetName;
     // The mixing palette is out: MixingAutoplay mixes.
     if (AutoplayView::Visible(scene, "mixingPack")) return std::nullopt;
 
@@ -104,9 +104,9 @@ std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, co
         mPlan = Plan::Card;
     }
     // What the bubble asks for: the first card of this sheet is then the request.
-    const bool mixingRequest = AutoplayView::Visible(scene, std::string(kPanel) + "/customerRequestPanel/img_mixing") != nullptr;
+    const bool mixingRequest = AutoplayView::Visible(scene, std::string(kPowderPanel) + "/customerRequestPanel/img_mixing") != nullptr;
     const bool requestListed =
-        AutoplayView::Visible(scene, std::string(kPanel) + (powders ? "/customerRequestPanel/img_powder" : "/customerRequestPanel/img_nail")) != nullptr;
+        AutoplayView::Visible(scene, std::string(kPowderPanel) + (powders ? "/customerRequestPanel/img_powder" : "/customerRequestPanel/img_nail")) != nullptr;
     if (mPlan == Plan::Undecided) {
         const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(context.random);
         if (powders && mixingRequest && roll < requestChance)
@@ -124,7 +124,7 @@ std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, co
     auto videoTap = [&](glm::vec2 at) {
         mWaitingForVideo = true;
         mVideoTappedAt = context.time;
-        return Gesture::Tap(at).Then(Gesture::Wait(kAfterTap));
+        return Gesture::Tap(at).Then(Gesture::Wait(kPowderAfterTap));
     };
 
     switch (mPlan) {
@@ -156,5 +156,5 @@ std::optional<Gesture> PowderPanelAutoplay::OnSheet(AutoplayContext& context, co
         const int first = requestListed && cards.size() > 1 ? 1 : 0;
         pick = static_cast<size_t>(context.Range(first, static_cast<int>(cards.size()) - 1));
     }
-    return Gesture::Tap(cards[pick].at).Then(Gesture::Wait(kAfterTap));
+    return Gesture::Tap(cards[pick].at).Then(Gesture::Wait(kPowderAfterTap));
 }

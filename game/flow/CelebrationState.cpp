@@ -7,15 +7,7 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/HapticsManager.h"
 #include "game/stage/CameraManager.h"
-
-namespace {
-void Show(engine::GameObject* obj, bool visible) {
-    if (obj) obj->SetActive(visible);
-}
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
-}  // namespace
+#include "game/base/Switches.h"
 
 void CelebrationState::ChangeLight(int i) {
     DebugLogger::Log("CelebrationState", "ChangeLight", "i", i);
@@ -27,21 +19,21 @@ void CelebrationState::ChangeLight(int i) {
         background.Day();
     }
     if (!mCelebrationUi) return;
-    Show(mCelebrationUi->night_btn, i == 0);
-    Show(mCelebrationUi->day_btn, i == 1);
+    SetActive(mCelebrationUi->night_btn, i == 0);
+    SetActive(mCelebrationUi->day_btn, i == 1);
 }
 
 void CelebrationState::OnEnter() {
     ChangeLight(AbTest::Instance().pickedGlowPoder ? 0 : 2);
-    Show(allFingersStep, true);
+    SetActive(allFingersStep, true);
     if (mCelebrationUi) {
-        Show(mCelebrationUi->txt_response, false);
-        Show(mCelebrationUi->btn_next, false);
-        Show(mCelebrationUi, true);
+        SetActive(mCelebrationUi->txt_response, false);
+        SetActive(mCelebrationUi->btn_next, false);
+        SetActive(mCelebrationUi, true);
         mListening += mCelebrationUi->PhaseEndRequested.Subscribe([this](bool) { EndPhase(); });
         mListening += mCelebrationUi->LightChangeRequested.Subscribe([this](int i) { ChangeLight(i); });
     }
-    Show(coinsObj, false);
+    SetActive(coinsObj, false);
     if (vibration) vibration->TriggerHeavyImpact();
     RestartRoutine("Response", ResponseRoutine());
     if (mRewardPhasesControl && mRewardPhasesControl->cameraManager) mRewardPhasesControl->cameraManager->CelebrationScreen();
@@ -50,8 +42,8 @@ void CelebrationState::OnEnter() {
 engine::Routine CelebrationState::ResponseRoutine() {
     co_await engine::Wait(kResponseDelay);
     if (!mCelebrationUi) co_return;
-    Show(mCelebrationUi->txt_response, true);
-    Show(mCelebrationUi->btn_next, true);
+    SetActive(mCelebrationUi->txt_response, true);
+    SetActive(mCelebrationUi->btn_next, true);
     co_await engine::Wait(kPulsateDelay);
     mCelebrationUi->SetPulsate(true);
 }
@@ -59,11 +51,11 @@ engine::Routine CelebrationState::ResponseRoutine() {
 void CelebrationState::OnExit() {
     StopRoutine("Response");
     mListening.Clear();
-    Show(mCelebrationUi, false);
-    Show(coinsObj, true);
+    SetActive(mCelebrationUi, false);
+    SetActive(coinsObj, true);
     if (mRewardPhasesControl && mRewardPhasesControl->cameraManager) mRewardPhasesControl->cameraManager->EndCelebrationCam();
     if (mCelebrationUi) {
-        Show(mCelebrationUi->txt_response, false);
-        Show(mCelebrationUi->btn_next, false);
+        SetActive(mCelebrationUi->txt_response, false);
+        SetActive(mCelebrationUi->btn_next, false);
     }
 }

@@ -14,11 +14,9 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraRig.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 // Colours a model's skin: its own mesh, or that of its child "Hand".
 void Tint(engine::GameObject* obj, glm::vec4 color) {

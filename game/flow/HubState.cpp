@@ -14,11 +14,9 @@
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
 #include "game/stage/CharacterHandler.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 void ShowBadge(engine::GameObject* button, bool visible) {
     if (!button || button->transform().childCount() == 0) return;

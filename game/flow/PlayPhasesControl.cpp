@@ -12,6 +12,7 @@
 #include "game/progress/ProgressUtils.h"
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
+#include "game/base/Switches.h"
 
 const char* ToString(PlayState state) {
     switch (state) {
@@ -30,13 +31,6 @@ const char* ToString(PlayPhase phase) {
     }
     return "?";
 }
-
-namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-
-}  // namespace
 
 AnalyticsParams PlayPhasesControl::MissionParameters() {
     Progress& p = Progress::Instance();

@@ -19,7 +19,7 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kClass = "RewardPhasesControl";
+constexpr const char* kRewardPhasesControlClass = "RewardPhasesControl";
 
 template <class T>
 T& StateOn(engine::GameObject& go) {
@@ -59,7 +59,7 @@ bool RewardPhasesControl::IsCurrent(const State* state) const {
 }
 
 void RewardPhasesControl::OnEnter() {
-    DebugLogger::Log(kClass, "OnEnter");
+    DebugLogger::Log(kRewardPhasesControlClass, "OnEnter");
     ++mEntry;
     mRunning = true;
     mInterstitialPending = false;
@@ -71,7 +71,7 @@ void RewardPhasesControl::OnEnter() {
 
 void RewardPhasesControl::OnExit() {
     if (!mRunning) return;
-    DebugLogger::Log(kClass, "OnExit while a reward phase was running", "phase", ToString(CurrentPhase()));
+    DebugLogger::Log(kRewardPhasesControlClass, "OnExit while a reward phase was running", "phase", ToString(CurrentPhase()));
     mRunning = false;
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
     if (mRewardUi) mRewardUi->SetActive(false);
@@ -79,13 +79,13 @@ void RewardPhasesControl::OnExit() {
 }
 
 void RewardPhasesControl::BeginPhase() {
-    DebugLogger::Log(kClass, "BeginPhase", "phase", ToString(PHASES[static_cast<size_t>(mPhaseCursor)]));
+    DebugLogger::Log(kRewardPhasesControlClass, "BeginPhase", "phase", ToString(PHASES[static_cast<size_t>(mPhaseCursor)]));
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->SwitchState(PHASES[static_cast<size_t>(mPhaseCursor)]);
 }
 
 void RewardPhasesControl::_OnPhaseComplete() {
     if (!mRunning) {
-        DebugLogger::Log(kClass, "_OnPhaseComplete outside the reward phases, ignored");
+        DebugLogger::Log(kRewardPhasesControlClass, "_OnPhaseComplete outside the reward phases, ignored");
         return;
     }
     mInterstitialPending = false;
@@ -99,7 +99,7 @@ void RewardPhasesControl::_OnPhaseComplete() {
     if (mRewardPhasesStateMachine) mRewardPhasesStateMachine->Reset();
     if (mScoringUi) mScoringUi->ShowEverythingHeld();
     ++completedCount;
-    DebugLogger::Log(kClass, "OnRewardsComplete");
+    DebugLogger::Log(kRewardPhasesControlClass, "OnRewardsComplete");
     OnRewardsComplete.Raise();
 }
 
@@ -120,7 +120,7 @@ void RewardPhasesControl::PayFinishedLevel() {
     Progress& p = Progress::Instance();
     const RewardRules::ScoringResult pay =
         RewardRules::PayOfFinishedLevel(p, mPlayPhasesControl ? mPlayPhasesControl->starRatingCounter : 0);
-    DebugLogger::Log(kClass, "PayFinishedLevel", "amount", pay.winAmount);
+    DebugLogger::Log(kRewardPhasesControlClass, "PayFinishedLevel", "amount", pay.winAmount);
     p.AddCurrency(pay.winAmount);
     if (mScoringUi) mScoringUi->OnLevelPaid(pay);
 }

@@ -19,11 +19,9 @@
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/stage/CameraRig.h"
 #include "game/stage/StageLayout.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 template <class E>
 std::shared_ptr<engine::Material> LoadLook(const char* folder, int32_t level) {

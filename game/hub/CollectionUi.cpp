@@ -17,22 +17,9 @@
 #include "game/uikit/UiKit.h"
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-
-engine::GameObject* Child(engine::GameObject* parent, const char* name) {
-    if (!parent) return nullptr;
-    engine::Transform* t = parent->transform().Find(name);
-    return t ? &t->gameObject() : nullptr;
-}
-
-engine::GameObject* ChildAt(engine::GameObject* parent, int index) {
-    if (!parent || index >= parent->transform().childCount()) return nullptr;
-    return &parent->transform().GetChild(index)->gameObject();
-}
 
 engine::Text* TextOf(engine::GameObject* obj) { return obj ? obj->GetComponentInChildren<engine::Text>(true) : nullptr; }
 engine::Image* ImageOf(engine::GameObject* obj) { return obj ? obj->GetComponent<engine::Image>() : nullptr; }

@@ -15,30 +15,15 @@
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CharacterHandler.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
-void SetActive(engine::Component* c, bool active) {
-    if (c) c->gameObject().SetActive(active);
-}
 
 std::shared_ptr<engine::Sprite> LoadSprite(const std::string& path) {
     return engine::Resources::Load<engine::Sprite>(path);
 }
 
-engine::GameObject* Child(engine::GameObject* parent, const char* path) {
-    if (!parent) return nullptr;
-    engine::Transform* t = parent->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-engine::GameObject* ChildAt(engine::GameObject* parent, int index) {
-    if (!parent || index >= parent->transform().childCount()) return nullptr;
-    return &parent->transform().GetChild(index)->gameObject();
-}
 }  // namespace
 
 void HubUi::Awake() {

@@ -12,11 +12,9 @@
 #include "game/progress/ProgressUtils.h"
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 engine::Text* PriceText(engine::Button* buy) {
     if (!buy) return nullptr;

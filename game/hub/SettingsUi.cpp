@@ -4,12 +4,7 @@
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
-
-namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-}  // namespace
+#include "game/base/Switches.h"
 
 void SettingsUi::Awake() {
     Progress& p = Progress::Instance();

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace SnapshotGallery {
 
 namespace {
-constexpr const char* kClass = "SnapshotGallery";
+constexpr const char* kSnapshotGalleryClass = "SnapshotGallery";
 
 // A read-only descriptor closed on scope exit.
 struct Fd {
@@ -217,17 +217,17 @@ std::vector<Entry> List(const fs::path& folder) {
         File f = path ? OpenSnapshot(*path, why) : nullptr;
         int w = 0, h = 0, n = 0;
         if (!f || !stbi_info_from_file(f.get(), &w, &h, &n) || w <= 0 || h <= 0) {
-            DebugLogger::Log(kClass, "List -> left out, not a readable picture (" + (why.empty() ? "bad header" : why) + ")",
+            DebugLogger::Log(kSnapshotGalleryClass, "List -> left out, not a readable picture (" + (why.empty() ? "bad header" : why) + ")",
                              "name", name);
             continue;
         }
         if (auto tooBig = CheckSize(w, h)) {
-            DebugLogger::Log(kClass, "List -> left out, " + *tooBig, "name", name);
+            DebugLogger::Log(kSnapshotGalleryClass, "List -> left out, " + *tooBig, "name", name);
             continue;
         }
         out.push_back({name, w, h});
     }
-    if (ec) DebugLogger::Log(kClass, "List -> the folder could not be read to the end (" + ec.message() + ")");
+    if (ec) DebugLogger::Log(kSnapshotGalleryClass, "List -> the folder could not be read to the end (" + ec.message() + ")");
     return out;
 }
 
@@ -302,7 +302,7 @@ SaveResult SaveToGallery(const fs::path& folder, const std::string& name, const 
     if (src && !DecodesAsItsName(src.get(), name, why)) src.reset();
     if (!src) {
         result.error = "refused " + name + ": " + why;
-        DebugLogger::Log(kClass, "SaveToGallery -> " + result.error);
+        DebugLogger::Log(kSnapshotGalleryClass, "SaveToGallery -> " + result.error);
         return result;
     }
     std::fseek(src.get(), 0, SEEK_SET);
@@ -312,7 +312,7 @@ SaveResult SaveToGallery(const fs::path& folder, const std::string& name, const 
     if (ec || !fs::is_directory(galleryFolder)) {
         result.error = "the pictures folder " + galleryFolder.string() + " cannot be made (" +
                        (ec ? ec.message() : std::string("not a folder")) + ")";
-        DebugLogger::Log(kClass, "SaveToGallery -> " + result.error);
+        DebugLogger::Log(kSnapshotGalleryClass, "SaveToGallery -> " + result.error);
         return result;
     }
     // A free name: the snapshot's own, else "<stem>-2<ext>", "-3", ... Created exclusively, so an
@@ -327,7 +327,7 @@ SaveResult SaveToGallery(const fs::path& folder, const std::string& name, const 
     }
     if (out < 0) {
         result.error = "cannot write into " + galleryFolder.string() + " (" + std::strerror(errno) + ")";
-        DebugLogger::Log(kClass, "SaveToGallery -> " + result.error);
+        DebugLogger::Log(kSnapshotGalleryClass, "SaveToGallery -> " + result.error);
         return result;
     }
     bool ok = true;
@@ -352,12 +352,12 @@ SaveResult SaveToGallery(const fs::path& folder, const std::string& name, const 
     if (!ok) {
         ::unlink(target.c_str());
         result.error = "the copy into " + galleryFolder.string() + " failed (" + std::strerror(savedErrno) + ")";
-        DebugLogger::Log(kClass, "SaveToGallery -> " + result.error);
+        DebugLogger::Log(kSnapshotGalleryClass, "SaveToGallery -> " + result.error);
         return result;
     }
     result.saved = true;
     result.file = target;
-    DebugLogger::Log(kClass, "SaveToGallery -> saved", "file", target.string());
+    DebugLogger::Log(kSnapshotGalleryClass, "SaveToGallery -> saved", "file", target.string());
     return result;
 }
 

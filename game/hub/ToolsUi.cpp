@@ -10,15 +10,9 @@
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-template <class C>
-void SetActive(C* c, bool active) {
-    if (c) c->gameObject().SetActive(active);
-}
 
 std::string ToolName(ToolFamily family, int32_t toolId) {
     const int v = toolId - 1;

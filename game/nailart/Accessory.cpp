@@ -12,12 +12,7 @@
 #include "game/progress/Progress.h"
 #include "game/services/AudioController.h"
 #include "game/services/HapticsManager.h"
-
-namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-}  // namespace
+#include "game/base/Switches.h"
 
 namespace nailart {
 

@@ -14,15 +14,13 @@
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
 #include "game/stage/CameraManager.h"
+#include "game/base/Switches.h"
 
 namespace {
 // The nail objects' names, in nail-shape order.
 constexpr std::array<std::string_view, 7> kShapeNames{"Oval", "Stiletto", "Coffin", "Lipstick",
                                                       "MountainPeak", "Edge", "StilettoSquare"};
 
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 engine::Transform* FindDeep(engine::Transform& root, std::string_view name) {
     for (int i = 0; i < root.childCount(); ++i) {

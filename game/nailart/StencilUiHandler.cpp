@@ -19,6 +19,7 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
 
 const RvPlacement StencilUiHandler::kAccessoryPlacement{.awardType = "showAccessory", .awardName = "showAccessory",
                                                         .location = "openAccessories", .lastMissionIdOffset = 0};
@@ -28,16 +29,8 @@ const RvPlacement StencilUiHandler::kMarblePlacement{.awardType = "marblePaint",
                                                      .location = "openMarble", .lastMissionIdOffset = 0};
 
 namespace {
-constexpr const char* kClass = "StencilUiHandler";
+constexpr const char* kStencilUiHandlerClass = "StencilUiHandler";
 
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-
-engine::GameObject* Child(engine::GameObject* obj, int index) {
-    if (!obj || index < 0 || index >= obj->transform().childCount()) return nullptr;
-    return &obj->transform().GetChild(index)->gameObject();
-}
 
 engine::GameObject* Named(engine::GameObject* obj, std::string_view name) {
     if (!obj) return nullptr;
@@ -46,7 +39,7 @@ engine::GameObject* Named(engine::GameObject* obj, std::string_view name) {
 }
 
 void SetIcon(engine::GameObject* slot, const std::shared_ptr<engine::Sprite>& sprite) {
-    if (engine::GameObject* icon = Child(slot, 0))
+    if (engine::GameObject* icon = ChildAt(slot, 0))
         if (auto* image = icon->GetComponent<engine::Image>()) image->sprite = sprite;
 }
 
@@ -80,7 +73,7 @@ void StencilUiHandler::Awake() {
     auto bindEntries = [this](engine::GameObject* container, std::function<void(const std::string&)> select) {
         if (!container) return;
         for (int i = 0; i < container->transform().childCount(); ++i) {
-            engine::GameObject* entry = Child(container, i);
+            engine::GameObject* entry = ChildAt(container, i);
             if (engine::Button* b = ButtonOf(entry))
                 mButtonClicks.push_back(b->onClick.Subscribe([entry, select] { select(EntryId(entry)); }));
         }
@@ -112,7 +105,7 @@ void StencilUiHandler::OnEnable() {
     SetActive(panel_accessory_vip, false);
     SetActive(panel_pickers, false);
     if (pattern_content)
-        for (int i = 0; i < pattern_content->transform().childCount(); ++i) engine::Destroy(Child(pattern_content, i));
+        for (int i = 0; i < pattern_content->transform().childCount(); ++i) engine::Destroy(ChildAt(pattern_content, i));
 
     requestMixingColor = p.GetNextCustomerRequestColorMixTest();
     FillAccessoryLists();
@@ -144,21 +137,21 @@ void StencilUiHandler::SetUpSlots() {
     if (vip) {
         SetActive(btn_vid_accessory, false);
         SetActive(btn_text_accessory, true);
-        SetActive(Child(accessories_panle, 1), false);  // no video ring left from an earlier level
-        SetActive(Child(accessories_panle, 3), false);
+        SetActive(ChildAt(accessories_panle, 1), false);  // no video ring left from an earlier level
+        SetActive(ChildAt(accessories_panle, 3), false);
     } else {
         SetActive(btn_vid_accessory, true);
         SetActive(btn_text_accessory, false);
         SetActive(acessoryCoinBtn, false);
         if (accessoryTicket) {
             SetIcon(accessories_panle, tickets.size() > 0 ? tickets[0] : nullptr);
-            SetActive(Child(accessories_panle, 1), false);
-            SetActive(Child(accessories_panle, 3), true);
+            SetActive(ChildAt(accessories_panle, 1), false);
+            SetActive(ChildAt(accessories_panle, 3), true);
             if (engine::Button* b = ButtonOf(btn_accessories)) b->interactable = true;
         } else {
             SetIcon(accessories_panle, video);
-            SetActive(Child(accessories_panle, 1), true);
-            SetActive(Child(accessories_panle, 3), false);
+            SetActive(ChildAt(accessories_panle, 1), true);
+            SetActive(ChildAt(accessories_panle, 3), false);
             mOffers.Offer(ButtonOf(btn_accessories), kAccessoryPlacement);
         }
     }
@@ -166,24 +159,24 @@ void StencilUiHandler::SetUpSlots() {
     if (paintingDesignAvailable) {
         const bool paintingTicket = engine::PlayerPrefs::GetInt(kPaintingTicket) > 0;
         if (vip) {
-            SetActive(Child(freepainting_panle, 0), false);
-            SetActive(Child(freepainting_panle, 1), false);
-            SetActive(Child(freepainting_panle, 3), false);
-            SetActive(Child(freepainting_panle, 2), true);
+            SetActive(ChildAt(freepainting_panle, 0), false);
+            SetActive(ChildAt(freepainting_panle, 1), false);
+            SetActive(ChildAt(freepainting_panle, 3), false);
+            SetActive(ChildAt(freepainting_panle, 2), true);
             if (engine::Button* b = ButtonOf(btn_freePainting)) b->interactable = true;
         } else {
-            SetActive(Child(freepainting_panle, 0), true);
-            SetActive(Child(freepainting_panle, 1), true);
-            SetActive(Child(freepainting_panle, 2), false);
+            SetActive(ChildAt(freepainting_panle, 0), true);
+            SetActive(ChildAt(freepainting_panle, 1), true);
+            SetActive(ChildAt(freepainting_panle, 2), false);
             SetActive(paintingCoinBtn, false);
             if (paintingTicket) {
                 SetIcon(freepainting_panle, tickets.size() > 1 ? tickets[1] : nullptr);
-                SetActive(Child(freepainting_panle, 1), false);
-                SetActive(Child(freepainting_panle, 3), true);
+                SetActive(ChildAt(freepainting_panle, 1), false);
+                SetActive(ChildAt(freepainting_panle, 3), true);
                 if (engine::Button* b = ButtonOf(btn_freePainting)) b->interactable = true;
             } else {
                 SetIcon(freepainting_panle, video);
-                SetActive(Child(freepainting_panle, 3), false);
+                SetActive(ChildAt(freepainting_panle, 3), false);
                 mOffers.Offer(ButtonOf(btn_freePainting), kPaintingPlacement);
             }
         }
@@ -202,14 +195,14 @@ void StencilUiHandler::SetUpMarbleSlot(bool vip) {
         SetActive(Named(marlble_ribbon, "video"), false);
         SetActive(Named(marlble_ribbon, "Text1"), false);
         // Free: the crown instead of a price.
-        SetActive(Child(marble_panle, 0), false);
-        SetActive(Child(marble_panle, 1), false);
-        SetActive(Child(marble_panle, 2), true);
-        SetActive(Child(marble_panle, 3), false);
+        SetActive(ChildAt(marble_panle, 0), false);
+        SetActive(ChildAt(marble_panle, 1), false);
+        SetActive(ChildAt(marble_panle, 2), true);
+        SetActive(ChildAt(marble_panle, 3), false);
         return;
     }
-    SetActive(Child(marble_panle, 0), true);
-    SetActive(Child(marble_panle, 2), false);
+    SetActive(ChildAt(marble_panle, 0), true);
+    SetActive(ChildAt(marble_panle, 2), false);
     SetActive(marbleCoinBtn, false);
     SetActive(img_marbleLock, true);
     SetActive(txt_marbleProgress, true);
@@ -227,14 +220,14 @@ void StencilUiHandler::SetUpMarbleSlot(bool vip) {
             if (auto* t = txt_marbleProgress->GetComponent<engine::Text>()) t->SetText("");
         if (engine::PlayerPrefs::GetInt(kMarbleTicket) > 0) {
             SetIcon(marble_panle, tickets.size() > 2 ? tickets[2] : nullptr);
-            SetActive(Child(marble_panle, 1), false);
-            SetActive(Child(marble_panle, 3), true);
+            SetActive(ChildAt(marble_panle, 1), false);
+            SetActive(ChildAt(marble_panle, 3), true);
             SetActive(marble_anim, true);
             if (engine::Button* b = ButtonOf(btn_marblePaint)) b->interactable = true;
         } else {
             SetIcon(marble_panle, video);
-            SetActive(Child(marble_panle, 1), true);
-            SetActive(Child(marble_panle, 3), false);
+            SetActive(ChildAt(marble_panle, 1), true);
+            SetActive(ChildAt(marble_panle, 3), false);
             mOffers.Offer(ButtonOf(btn_marblePaint), kMarblePlacement);
             SetActive(marble_anim, VeskManager::Instance().IsRewardAdReady());
         }
@@ -260,7 +253,7 @@ void StencilUiHandler::FillAccessoryLists() {
         if (!container) return;
         randomOption.clear();
         const int count = std::min(container->transform().childCount(), static_cast<int>(icons.size()));
-        for (int i = 0; i < container->transform().childCount(); ++i) SetActive(Child(container, i), i < count);
+        for (int i = 0; i < container->transform().childCount(); ++i) SetActive(ChildAt(container, i), i < count);
         for (int i = 0; i < count; ++i) {
             int number;
             const int requested = ProgressUtils::GetAccessoryKey(requestMixingColor.accessory);
@@ -271,7 +264,7 @@ void StencilUiHandler::FillAccessoryLists() {
             } else {
                 number = DrawDistinct(0, count);
             }
-            SetEntry(Child(container, i), number, icons[static_cast<size_t>(number)]);
+            SetEntry(ChildAt(container, i), number, icons[static_cast<size_t>(number)]);
         }
     };
     fill(content_normalAccessories, normal_accessoriesIcon, true);
@@ -281,7 +274,7 @@ void StencilUiHandler::FillAccessoryLists() {
 void StencilUiHandler::FillColorList() {
     if (!color_content) return;
     randomOption.clear();
-    auto entry = [this](int i) { return Child(color_content, i); };
+    auto entry = [this](int i) { return ChildAt(color_content, i); };
     SetEntry(entry(0), -1, engine::Resources::Load<engine::Sprite>("Prefab/Stencil/BottleImages/None"));
     SetActive(entry(0), true);
     if (IsVip()) {
@@ -316,7 +309,7 @@ void StencilUiHandler::FillPatternList() {
     auto add = [this](int index, bool selected) {
         engine::GameObject& item = pf_pattern(&pattern_content->transform());
         SetEntry(&item, index, pattern_sprites[static_cast<size_t>(index)]);
-        SetActive(Child(&item, 0), selected);
+        SetActive(ChildAt(&item, 0), selected);
         if (engine::Button* b = ButtonOf(&item)) {
             engine::GameObject* itemPtr = &item;
             b->onClick.AddListener([this, itemPtr] { SelectPattern(EntryId(itemPtr)); });
@@ -359,8 +352,8 @@ void StencilUiHandler::ShowStencilPanel() {
 void StencilUiHandler::SelectPattern(const std::string& text) {
     if (pattern_content)
         for (int i = 0; i < pattern_content->transform().childCount(); ++i) {
-            engine::GameObject* item = Child(pattern_content, i);
-            if (item && !item->destroyRequested()) SetActive(Child(item, 0), EntryId(item) == text);
+            engine::GameObject* item = ChildAt(pattern_content, i);
+            if (item && !item->destroyRequested()) SetActive(ChildAt(item, 0), EntryId(item) == text);
         }
     selectedStencilIndex = std::atoi(text.c_str());
     if (stencilStepHandler) stencilStepHandler->GetStencil(selectedStencilIndex);
@@ -375,7 +368,7 @@ void StencilUiHandler::GoToPickColor() {
     if (!IsVip() && p.OverallLevel() >= 2 && requestMixingColor.stencilColor != StencilColor::None && customerRequestContent &&
         pf_customerRequest) {
         for (int i = 0; i < customerRequestContent->transform().childCount(); ++i)
-            engine::Destroy(Child(customerRequestContent, i));
+            engine::Destroy(ChildAt(customerRequestContent, i));
         const PowderGradientColor powder = p.GetPowderGradientColor(requestMixingColor.powder);
         stanColors = p.GetStencilGradientColor(requestMixingColor.stencilColor);
         auto make = [this](glm::vec4 a, glm::vec4 b, float scale) {
@@ -504,7 +497,7 @@ void StencilUiHandler::GetAccessoryPanel() {
     if (requestMixingColor.isAccessoryInRequest && customerRequestPanel) {
         if (customerRequestContent)
             for (int i = 0; i < customerRequestContent->transform().childCount(); ++i)
-                engine::Destroy(Child(customerRequestContent, i));
+                engine::Destroy(ChildAt(customerRequestContent, i));
         SetActive(customerRequestPanel, true);
         if (accessoryPositionForCustomerRequest)
             customerRequestPanel->transform().SetLocalPosition(accessoryPositionForCustomerRequest->localPosition());
@@ -562,6 +555,6 @@ void StencilUiHandler::OnAccessoryPlaced() {
 }
 
 void StencilUiHandler::ReportFinished() {
-    DebugLogger::Log(kClass, "ReportFinished");
+    DebugLogger::Log(kStencilUiHandlerClass, "ReportFinished");
     if (mPlayPhasesControl) mPlayPhasesControl->_OnPhaseFinished();
 }

@@ -13,7 +13,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "PowderMixingHandler";
+constexpr const char* kColorMixingPaletteClass = "PowderMixingHandler";
 constexpr float kShowTime = 1.0f;
 constexpr float kHideTime = 0.1f;
 constexpr float kBrushTravel = 1.0f;
@@ -29,7 +29,7 @@ bool PowderMixingHandler::IsShown() const { return mixingPackObj && mixingPackOb
 
 void PowderMixingHandler::MixingPalette_Show() {
     if (!mixingPackObj) return;
-    DebugLogger::Log(kClass, "MixingPalette_Show");
+    DebugLogger::Log(kColorMixingPaletteClass, "MixingPalette_Show");
     engine::Transform& pack = mixingPackObj->transform();
     engine::Tween::KillTweensOf(&pack);
     mixingPackObj->SetActive(true);
@@ -43,7 +43,7 @@ void PowderMixingHandler::MixingPalette_Show() {
 
 void PowderMixingHandler::MixingPalette_Hide() {
     if (!mixingPackObj) return;
-    DebugLogger::Log(kClass, "MixingPalette_Hide");
+    DebugLogger::Log(kColorMixingPaletteClass, "MixingPalette_Hide");
     engine::Transform& pack = mixingPackObj->transform();
     engine::Tween::KillTweensOf(&pack);
     engine::Tween::Move(pack, mixingPackOriginalPos, kHideTime).OnComplete([this] {
@@ -73,7 +73,7 @@ void PowderMixingHandler::DressWell(engine::MeshRenderer* well, Powder powder) {
                                                    ? engine::Resources::Load<engine::Material>(path)
                                                    : nullptr;
     if (!dest) {
-        DebugLogger::Log(kClass, "Source and/or destination materials are not assigned.");
+        DebugLogger::Log(kColorMixingPaletteClass, "Source and/or destination materials are not assigned.");
         return;
     }
     const glm::vec4 tableColor = ColorMixingController::GetColor(powder);
@@ -99,7 +99,7 @@ void PowderMixingHandler::DressWell(engine::MeshRenderer* well, Powder powder) {
         dest->SetFloat("_Glossiness", 0.519f);
     } else {
         // Without the powder's own material the well shows its table colour.
-        DebugLogger::Log(kClass, "DressWell -> no material at " + path + "; the well takes the powder's colour");
+        DebugLogger::Log(kColorMixingPaletteClass, "DressWell -> no material at " + path + "; the well takes the powder's colour");
         dest->SetColor("_Color", tableColor);
     }
     glm::vec4 c = dest->GetColor("_Color", tableColor);
@@ -109,10 +109,10 @@ void PowderMixingHandler::DressWell(engine::MeshRenderer* well, Powder powder) {
 
 void PowderMixingHandler::SelectedPowderColor(Powder powder) {
     if (currentColorIndex >= kWells) {
-        DebugLogger::Log(kClass, "Cannot add more than four colors.");
+        DebugLogger::Log(kColorMixingPaletteClass, "Cannot add more than four colors.");
         return;
     }
-    DebugLogger::Log(kClass, "SelectedPowderColor", "powder", EnumName(powder));
+    DebugLogger::Log(kColorMixingPaletteClass, "SelectedPowderColor", "powder", EnumName(powder));
     engine::MeshRenderer* well = selectedColors[static_cast<size_t>(currentColorIndex)];
     DressWell(well, powder);
     selectedColorsForMixing.push_back(ColorMixingController::GetColor(powder));

@@ -24,12 +24,7 @@
 #include "game/services/HapticsManager.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraManager.h"
-
-namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-}  // namespace
+#include "game/base/Switches.h"
 
 void FilingSystem::Awake() {
     mMusic = VeskManager::Instance().OnPauseGameMusic.Subscribe([this](bool paused) { OnMusicPaused(paused); });

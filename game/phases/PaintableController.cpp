@@ -15,12 +15,7 @@
 #include "game/progress/Progress.h"
 #include "game/services/RewardedVideoOffers.h"
 #include "game/services/VeskManager.h"
-
-namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-}  // namespace
+#include "game/base/Switches.h"
 
 #define NS_STATIC_EVENT(Owner, Name, ...)                 \
     engine::Event<__VA_ARGS__>& Owner::Name() {           \

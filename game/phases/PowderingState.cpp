@@ -10,13 +10,11 @@
 #include "game/phases/PowderingUiHandler.h"
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
+#include "game/base/Switches.h"
 
 namespace {
-constexpr const char* kClass = "PowderingState";
+constexpr const char* kPowderingStateClass = "PowderingState";
 
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 
 void CloseGate() {
     if (InputManager::inst) InputManager::inst->IS_READY_TO_MOVE = false;
@@ -26,7 +24,7 @@ void CloseGate() {
 void PowderingState::Awake() { mPlayPhasesControl = gameObject().GetComponent<PlayPhasesConductor>(); }
 
 void PowderingState::OnEnter() {
-    DebugLogger::Log(kClass, "OnEnter");
+    DebugLogger::Log(kPowderingStateClass, "OnEnter");
     donePowdering = false;
     powderingPhaseCompleted = false;
     if (progress) progress->fillAmount = 0.0f;
@@ -39,7 +37,7 @@ void PowderingState::OnEnter() {
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelStarted", "powder");
     powderStepHandler = powderingStep ? powderingStep->GetComponent<PowderingStep>() : nullptr;
     powderUiHandler = powderingUiPanel ? powderingUiPanel->GetComponent<PowderingUiHandler>() : nullptr;
-    if (!powderStepHandler) DebugLogger::Log(kClass, "OnEnter -> the step has no powder step; the phase cannot finish");
+    if (!powderStepHandler) DebugLogger::Log(kPowderingStateClass, "OnEnter -> the step has no powder step; the phase cannot finish");
 }
 
 void PowderingState::MyUpdate() {
@@ -48,7 +46,7 @@ void PowderingState::MyUpdate() {
     const float amount = std::clamp(step->BlobProgress(), 0.0f, 1.0f);
     if (progress) progress->fillAmount = amount;
     if (amount < completionAmount) return;
-    DebugLogger::Log(kClass, "MyUpdate -> complete", "amount", amount);
+    DebugLogger::Log(kPowderingStateClass, "MyUpdate -> complete", "amount", amount);
     donePowdering = true;
     step->StopBlobShaping();
     CancelInvoke("MyUpdate");
@@ -82,7 +80,7 @@ void PowderingState::OnPhaseComplete() {
 }
 
 void PowderingState::OnExit() {
-    DebugLogger::Log(kClass, "OnExit");
+    DebugLogger::Log(kPowderingStateClass, "OnExit");
     if (mPlayPhasesControl) mPlayPhasesControl->SendAnalyticsEvent("miniLevelCompleted", "powder");
     SetActive(powderingUiPanel, false);
     if (powderStepHandler) powderStepHandler->RemoveUsedNail();

@@ -23,16 +23,11 @@
 #include "game/base/LocalizationLookup.h"
 #include "game/services/LocalizationManager.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
 
 namespace {
-constexpr const char* kClass = "PowderingUiHandler";
+constexpr const char* kPowderingUiHandlerClass = "PowderingUiHandler";
 
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
-void SetActive(engine::Component* c, bool active) {
-    if (c) c->gameObject().SetActive(active);
-}
 
 engine::GameObject* Child(engine::GameObject* parent, std::string_view name) {
     if (!parent) return nullptr;
@@ -137,7 +132,7 @@ bool PowderingUiHandler::IsGlowingPowder(Powder powder) {
 // ---- Life of the panel ---------------------------------------------------------------------------
 
 void PowderingUiHandler::OnEnable() {
-    DebugLogger::Log(kClass, "OnEnable");
+    DebugLogger::Log(kPowderingUiHandlerClass, "OnEnable");
     mOffers.OnShown();
     if (!mFixedBound) {
         // The panel's own buttons are bound once, for the life of the panel object.
@@ -169,7 +164,7 @@ void PowderingUiHandler::OnEnable() {
 }
 
 void PowderingUiHandler::OnDisable() {
-    DebugLogger::Log(kClass, "OnDisable");
+    DebugLogger::Log(kPowderingUiHandlerClass, "OnDisable");
     mOffers.OnHidden();
     // Going away with the scene: the parts below are already gone.
     if (gameObject().destroyRequested()) return;
@@ -273,14 +268,14 @@ void PowderingUiHandler::LockItem(engine::GameObject& item, int32_t unlockDay, c
 }
 
 void PowderingUiHandler::VipSetUp() {
-    DebugLogger::Log(kClass, "VipSetUp");
+    DebugLogger::Log(kPowderingUiHandlerClass, "VipSetUp");
     ClearLists();
     for (int i = 0; i < EnumCount<NailShape>(); ++i) CreateNailItem(static_cast<NailShape>(i));
     for (int i = EnumCount<Powder>() - 1; i >= 0; --i) CreatePowderItem(static_cast<Powder>(i));
 }
 
 void PowderingUiHandler::OrdinarySetUp() {
-    DebugLogger::Log(kClass, "OrdinarySetUp");
+    DebugLogger::Log(kPowderingUiHandlerClass, "OrdinarySetUp");
     ClearLists();
     engine::GameObject* nail = Child(customerRequestPanel, "img_nail");
     engine::GameObject* powder = Child(customerRequestPanel, "img_powder");
@@ -330,7 +325,7 @@ void PowderingUiHandler::SetColorChips(const std::vector<glm::vec4>& colors) {
         case 3: sprites = &ColorNum_3; break;
         case 4: sprites = &ColorNum_4; break;
         default:
-            DebugLogger::Log(kClass, "SetColorChips -> a goal needs 1 to 4 colours, not " + std::to_string(n));
+            DebugLogger::Log(kPowderingUiHandlerClass, "SetColorChips -> a goal needs 1 to 4 colours, not " + std::to_string(n));
             DisableColorChips();
             return;
     }
@@ -349,7 +344,7 @@ void PowderingUiHandler::SetColorChips(const std::vector<glm::vec4>& colors) {
 // ---- The two panels ------------------------------------------------------------------------------
 
 void PowderingUiHandler::OpenNailPanel() {
-    DebugLogger::Log(kClass, "OpenNailPanel");
+    DebugLogger::Log(kPowderingUiHandlerClass, "OpenNailPanel");
     if (IsOrdinary() && requestMixingColor.isNailInRequest) SetRequestPanelShown(true);
     SetActive(nailSelectionPanel, true);
     if (!IsOrdinary()) return;
@@ -366,7 +361,7 @@ void PowderingUiHandler::OpenNailPanel() {
 }
 
 void PowderingUiHandler::OpenPowderPanel() {
-    DebugLogger::Log(kClass, "OpenPowderPanel");
+    DebugLogger::Log(kPowderingUiHandlerClass, "OpenPowderPanel");
     listRvPowders.clear();
     OfferGlowTab();
     if (IsOrdinary())
@@ -461,7 +456,7 @@ void PowderingUiHandler::ChangePowderTab(int i) {
             break;
         case 1: {
             if (IsOrdinary() && !GlowTabRvWatched) return;
-            DebugLogger::Log(kClass, "ChangePowderTab -> glow");
+            DebugLogger::Log(kPowderingUiHandlerClass, "ChangePowderTab -> glow");
             ColourTabs(NormalDeactive_col, GlowActiv_col, MixingDeactive_col, GlowPanle_col);
             if (containerHeadTxt) containerHeadTxt->SetText(chooseText);
             glowtab = true;
@@ -486,7 +481,7 @@ void PowderingUiHandler::ChangePowderTab(int i) {
         }
         case 2: {
             if (IsOrdinary() && !MixingTabRvWatched) return;
-            DebugLogger::Log(kClass, "ChangePowderTab -> mixing");
+            DebugLogger::Log(kPowderingUiHandlerClass, "ChangePowderTab -> mixing");
             ColourTabs(NormalDeactive_col, GlowDeactive_col, MixingActiv_col, MixingPanle_col);
             if (containerHeadTxt)
                 containerHeadTxt->SetText(LocalizationLookup::GetOr("create_powder_color", "CREATE THE POWDER COLOR"));
@@ -502,7 +497,7 @@ void PowderingUiHandler::ChangePowderTab(int i) {
             if (powderStepHandler) powderStepHandler->MixingPalette_Show();
             break;
         }
-        default: DebugLogger::Log(kClass, "ChangePowderTab -> no tab", "i", i); break;
+        default: DebugLogger::Log(kPowderingUiHandlerClass, "ChangePowderTab -> no tab", "i", i); break;
     }
 }
 
@@ -528,10 +523,10 @@ void PowderingUiHandler::SelectPowderColor(engine::Text* txt_id) {
 void PowderingUiHandler::SelectNail(const std::string& name) {
     const std::optional<NailShape> nail = EnumFromName<NailShape>(name);
     if (!nail) {
-        DebugLogger::Log(kClass, "SelectNail -> not a nail shape", "name", name);
+        DebugLogger::Log(kPowderingUiHandlerClass, "SelectNail -> not a nail shape", "name", name);
         return;
     }
-    DebugLogger::Log(kClass, "SelectNail", "nail", name);
+    DebugLogger::Log(kPowderingUiHandlerClass, "SelectNail", "nail", name);
     Progress::Instance().SelectedNailShape = *nail;
     SetActive(nailSelectionPanel, false);
     OpenPowderPanel();
@@ -541,11 +536,11 @@ void PowderingUiHandler::SelectNail(const std::string& name) {
 void PowderingUiHandler::SelectPowder(const std::string& name, bool glow) {
     const std::optional<Powder> powder = EnumFromName<Powder>(name);
     if (!powder) {
-        DebugLogger::Log(kClass, "SelectPowder -> not a powder", "name", name);
+        DebugLogger::Log(kPowderingUiHandlerClass, "SelectPowder -> not a powder", "name", name);
         return;
     }
     if (mixingTabActive) {
-        DebugLogger::Log(kClass, "SelectPowder -> into the mix", "powder", name);
+        DebugLogger::Log(kPowderingUiHandlerClass, "SelectPowder -> into the mix", "powder", name);
         selectedPowder = *powder;
         if (powderStepHandler) {
             powderStepHandler->SpawnPowderColor(selectedPowder);
@@ -564,7 +559,7 @@ void PowderingUiHandler::SelectPowder(const std::string& name, bool glow) {
     if (r.isNailInRequest && r.nailShape == p.SelectedNailShape) ++stars;
     if (r.isAccessoryInRequest && r.accessory == p.SelectedAccessory) ++stars;
     if (_playPhasesControl) _playPhasesControl->starRatingCounter += stars;
-    DebugLogger::Log(kClass, "SelectPowder", "powder", name + (glow ? " (glow)" : "") + ", stars +" + std::to_string(stars));
+    DebugLogger::Log(kPowderingUiHandlerClass, "SelectPowder", "powder", name + (glow ? " (glow)" : "") + ", stars +" + std::to_string(stars));
     if (powderStepHandler) powderStepHandler->SpawnPowderNail(selectedPowder, p.SelectedNailShape, glow);
     SetActive(powderSelectionPanel, false);
     if (powderStepHandler) powderStepHandler->SetPowderSelected(true);
@@ -577,7 +572,7 @@ void PowderingUiHandler::ApplyColorMixHandler() {
     const glm::vec4 active = mix ? mix->ActiveMixColor : glm::vec4(1.0f);
     const bool match = mix && requestMixingColor.isMixingColorRequest &&
                        ColorMixingController::IsSameColor(mix->ActiveMixColor, mix->MixColorGoal);
-    DebugLogger::Log(kClass, "ApplyColorMixHandler", "match", match);
+    DebugLogger::Log(kPowderingUiHandlerClass, "ApplyColorMixHandler", "match", match);
     if (match && _playPhasesControl) _playPhasesControl->starRatingCounter += 1;
     if (!mixColorMaterial) mixColorMaterial = std::make_shared<engine::Material>("Lit");
     mixColorMaterial->SetColor("_Color", active);

@@ -8,15 +8,11 @@
 #include "engine/core/Prefs.h"
 #include "game/progress/ProgressUtils.h"
 #include "game/base/DebugLogger.h"
+#include "game/base/Saturating.h"
 
 namespace {
 
-constexpr const char* kClass = "Progress";
-
-int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+constexpr const char* kProgressClass = "Progress";
 
 bool Contains(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -47,7 +43,7 @@ Progress::Progress() { Load(); }
 void Progress::Load() {
     const std::string key = PROGRESS_KEY;
     if (!engine::PlayerPrefs::HasKey(key)) {
-        DebugLogger::Log(kClass, "Load -> no stored progress; fresh record");
+        DebugLogger::Log(kProgressClass, "Load -> no stored progress; fresh record");
         mData = ProgressData{};
         return;
     }
@@ -68,7 +64,7 @@ void Progress::Load() {
     if (loaded) {
         mData = std::move(*loaded);
         BringIntoRange();
-        DebugLogger::Log(kClass, "Load", "currentLevel", mData.currentLevel);
+        DebugLogger::Log(kProgressClass, "Load", "currentLevel", mData.currentLevel);
         if (replaced.empty()) return;
         // One bad member costs only itself: the rest of the record stands.
         mKeptAsideKey = KeepAside(found);
@@ -169,14 +165,14 @@ int32_t Progress::ShownCurrency() const {
 
 template <class T>
 void Progress::SetField(std::string_view property, T& field, T value, engine::Event<>* changed) {
-    DebugLogger::Log(kClass, property, "value", value);
+    DebugLogger::Log(kProgressClass, property, "value", value);
     field = value;
     Save();
     if (changed) changed->Raise();
 }
 
 void Progress::SetToolLevelField(std::string_view property, int32_t& field, int32_t value) {
-    DebugLogger::Log(kClass, property, "value", value);
+    DebugLogger::Log(kProgressClass, property, "value", value);
     // Listeners see the old level while the event runs.
     if (value > field) OnToolsUpgraded.Raise();
     field = value;
@@ -309,10 +305,10 @@ void Progress::SetSelectedTool(ToolFamily family, int32_t toolId) {
 
 void Progress::ClaimTool(ToolFamily family, int32_t toolId, ClaimSteps steps) {
     if (toolId < 1 || toolId > ToolCount(family)) {
-        DebugLogger::Log(kClass, std::string("ClaimTool: no such ") + std::string(ToString(family)), "toolId", toolId);
+        DebugLogger::Log(kProgressClass, std::string("ClaimTool: no such ") + std::string(ToString(family)), "toolId", toolId);
         return;
     }
-    DebugLogger::Log(kClass, std::string("ClaimTool ") + std::string(ToString(family)), "toolId", toolId);
+    DebugLogger::Log(kProgressClass, std::string("ClaimTool ") + std::string(ToString(family)), "toolId", toolId);
     if (steps.raiseToolLevel) SetToolLevel(family, ToolLevel(family) + 1);
     if (steps.addToClaimedList && !IsToolClaimed(family, toolId)) UnlockedTools(family).push_back(toolId);
     if (steps.setUnlockFlag) engine::PlayerPrefs::SetInt(UnlockFlagKey(family, toolId), 1);
@@ -323,7 +319,7 @@ void Progress::ClaimTool(ToolFamily family, int32_t toolId, ClaimSteps steps) {
 void Progress::ClaimTool(const Tool& tool, ClaimSteps steps) {
     auto family = tool.Family();
     if (!family) {
-        DebugLogger::Log(kClass, "ClaimTool: no tool given");
+        DebugLogger::Log(kProgressClass, "ClaimTool: no tool given");
         return;
     }
     ClaimTool(*family, tool.Id(), steps);
@@ -378,12 +374,12 @@ ItemStatus Progress::GetItemStatus(const Item& item) const {
 }
 
 ItemStatus Progress::GetNailShapeStatus(NailShape nailShape) const {
-    DebugLogger::Log(kClass, "GetNailShapeStatus", "nailShape", DescribeEnum(nailShape));
+    DebugLogger::Log(kProgressClass, "GetNailShapeStatus", "nailShape", DescribeEnum(nailShape));
     return GetItemStatus(Item(nailShape));
 }
 
 ItemStatus Progress::GetPowderStatus(Powder powder) const {
-    DebugLogger::Log(kClass, "GetPowderStatus", "powder", DescribeEnum(powder));
+    DebugLogger::Log(kProgressClass, "GetPowderStatus", "powder", DescribeEnum(powder));
     return GetItemStatus(Item(powder));
 }
 
@@ -405,17 +401,17 @@ ItemStatus Progress::GetToolStatus(const Tool& tool) const {
 }
 
 ItemStatus Progress::GetFilerStatus(Filing filing) const {
-    DebugLogger::Log(kClass, "GetFilerStatus", "filing", DescribeEnum(filing));
+    DebugLogger::Log(kProgressClass, "GetFilerStatus", "filing", DescribeEnum(filing));
     return GetToolStatus(Tool(filing));
 }
 
 ItemStatus Progress::GetStickerStatus(Sticker sticker) const {
-    DebugLogger::Log(kClass, "GetStickerStatus", "sticker", DescribeEnum(sticker));
+    DebugLogger::Log(kProgressClass, "GetStickerStatus", "sticker", DescribeEnum(sticker));
     return GetToolStatus(Tool(sticker));
 }
 
 ItemStatus Progress::GetMachineStatus(Machine machine) const {
-    DebugLogger::Log(kClass, "GetMachineStatus", "machine", DescribeEnum(machine));
+    DebugLogger::Log(kProgressClass, "GetMachineStatus", "machine", DescribeEnum(machine));
     return GetToolStatus(Tool(machine));
 }
 
@@ -428,32 +424,32 @@ int32_t UnlockMilestone(const Rows& rows, const Key& key) {
 }  // namespace
 
 int32_t Progress::GetNailUnlockAtLevel(NailShape nailShape) const {
-    DebugLogger::Log(kClass, "GetNailUnlockAtLevel", "nailShape", DescribeEnum(nailShape));
+    DebugLogger::Log(kProgressClass, "GetNailUnlockAtLevel", "nailShape", DescribeEnum(nailShape));
     return UnlockMilestone(Config::ITEM_UNLOCK_LEVELS, Item(nailShape));
 }
 
 int32_t Progress::GetPowderUnlockAtLevel(Powder powder) const {
-    DebugLogger::Log(kClass, "GetPowderUnlockAtLevel", "powder", DescribeEnum(powder));
+    DebugLogger::Log(kProgressClass, "GetPowderUnlockAtLevel", "powder", DescribeEnum(powder));
     return UnlockMilestone(Config::ITEM_UNLOCK_LEVELS, Item(powder));
 }
 
 int32_t Progress::GetFilerUnlockAtLevel(Filing filing) const {
-    DebugLogger::Log(kClass, "GetFilerUnlockAtLevel", "filing", DescribeEnum(filing));
+    DebugLogger::Log(kProgressClass, "GetFilerUnlockAtLevel", "filing", DescribeEnum(filing));
     return UnlockMilestone(Config::TOOL_UNLOCK_LEVELS, Tool(filing));
 }
 
 int32_t Progress::GetStickerUnlockAtLevel(Sticker sticker) const {
-    DebugLogger::Log(kClass, "GetStickerUnlockAtLevel", "sticker", DescribeEnum(sticker));
+    DebugLogger::Log(kProgressClass, "GetStickerUnlockAtLevel", "sticker", DescribeEnum(sticker));
     return UnlockMilestone(Config::TOOL_UNLOCK_LEVELS, Tool(sticker));
 }
 
 int32_t Progress::GetMachineUnlockAtLevel(Machine machine) const {
-    DebugLogger::Log(kClass, "GetMachineUnlockAtLevel", "machine", DescribeEnum(machine));
+    DebugLogger::Log(kProgressClass, "GetMachineUnlockAtLevel", "machine", DescribeEnum(machine));
     return UnlockMilestone(Config::TOOL_UNLOCK_LEVELS, Tool(machine));
 }
 
 UnlockInfo Progress::GetNextUnlockInfo(int32_t level) const {
-    DebugLogger::Log(kClass, "GetNextUnlockInfo", "level", level);
+    DebugLogger::Log(kProgressClass, "GetNextUnlockInfo", "level", level);
     UnlockInfo info;
     const int32_t lower = ProgressUtils::GetLevelOfLastItemUnlock(level);
     auto [item, upper] = ProgressUtils::GetNextItemToUnlock(level, mData.level_multiplier);
@@ -482,23 +478,23 @@ CustomerRequestColorMixTest Progress::GetNextCustomerRequestColorMixTest() const
        << ", isPowderInRequest = " << yes(r.isPowderInRequest)
        << ", isAccessoryInRequest = " << yes(r.isAccessoryInRequest)
        << ", isMixingColorRequest = " << yes(r.isMixingColorRequest);
-    DebugLogger::Log(kClass, os.str());
+    DebugLogger::Log(kProgressClass, os.str());
     return r;
 }
 
 StencilGradientColor Progress::GetStencilGradientColor(StencilColor color) const {
-    DebugLogger::Log(kClass, "GetStencilGradientColor", "color", DescribeEnum(color));
+    DebugLogger::Log(kProgressClass, "GetStencilGradientColor", "color", DescribeEnum(color));
     return ToGradient(Config::ReturnStencilHexColor(color), StencilGradientColor{});
 }
 
 PowderGradientColor Progress::GetPowderGradientColor(Powder color) const {
-    DebugLogger::Log(kClass, "GetPowderGradientColor", "color", DescribeEnum(color));
+    DebugLogger::Log(kProgressClass, "GetPowderGradientColor", "color", DescribeEnum(color));
     StencilGradientColor g = ToGradient(Config::ReturnPowderHexColors(color), StencilGradientColor{});
     return PowderGradientColor{.top_color = g.top_color, .bottom_color = g.bottom_color};
 }
 
 NailTilingOffset Progress::GetTilingOffset(NailShape nailShape) const {
-    DebugLogger::Log(kClass, "GetTilingOffset", "nailShape", DescribeEnum(nailShape));
+    DebugLogger::Log(kProgressClass, "GetTilingOffset", "nailShape", DescribeEnum(nailShape));
     const auto v = Config::ReturnNailTilingOffset(nailShape);
     return NailTilingOffset{.tiling_x = v[0], .tiling_y = v[1], .offset_x = v[2], .offset_y = v[3]};
 }

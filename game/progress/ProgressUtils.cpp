@@ -9,16 +9,12 @@
 #include "game/progress/Config.h"
 #include "game/progress/Progress.h"
 #include "game/base/DebugLogger.h"
+#include "game/base/Saturating.h"
 #include "game/base/LocalizationLookup.h"
 
 namespace {
 
-constexpr const char* kClass = "ProgressUtils";
-
-int32_t ClampToInt32(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+constexpr const char* kProgressUtilsClass = "ProgressUtils";
 
 // Milestone of a level, in 64 bits so that no level value can overflow.
 int64_t MilestoneOf(int64_t level) {
@@ -178,7 +174,7 @@ std::string_view ProgressUtils::GetLocalisationKey(std::string_view item) {
 std::string ProgressUtils::GetLocalisedName(std::string_view item) {
     std::string_view key = GetLocalisationKey(item);
     if (key.empty()) {
-        DebugLogger::Log(kClass, "GetLocalisedName", "unknown item", item);
+        DebugLogger::Log(kProgressUtilsClass, "GetLocalisedName", "unknown item", item);
         return {};
     }
     return LocalizationLookup::Get(std::string(key));
@@ -198,7 +194,7 @@ Accessory ProgressUtils::GetAccessoryRequestID(std::string_view txt_id) {
     int64_t number = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) {
-        DebugLogger::Log(kClass, "GetAccessoryRequestID: not a number", "txt_id", txt_id);
+        DebugLogger::Log(kProgressUtilsClass, "GetAccessoryRequestID: not a number", "txt_id", txt_id);
         return Accessory::None;
     }
     if (number < 0 || number >= static_cast<int64_t>(accessoryIDs.size())) return Accessory::None;

@@ -13,7 +13,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "ImagePreview";
+constexpr const char* kImagePreviewClass = "ImagePreview";
 
 void AppendBytes(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<unsigned char>*>(context);
@@ -73,20 +73,20 @@ bool ImagePreview::WriteSnapshot(const engine::Bitmap& image, const std::filesys
 
 bool ImagePreview::Capture() {
     if (mPending.valid()) {
-        DebugLogger::Log(kClass, "Capture while a snapshot is being written, ignored");
+        DebugLogger::Log(kImagePreviewClass, "Capture while a snapshot is being written, ignored");
         return false;
     }
     const std::filesystem::path folder = SnapshotFolder();
     // The finished hand as it is shown, without the screen's buttons over it.
     engine::Bitmap picture = engine::Screenshot::CaptureSceneBitmap();
     if (picture.empty() || folder.empty()) {
-        DebugLogger::Log(kClass, "Capture failed", "reason", picture.empty() ? "nothing drawn" : "no data folder");
+        DebugLogger::Log(kImagePreviewClass, "Capture failed", "reason", picture.empty() ? "nothing drawn" : "no data folder");
         mFailedNow = false;
         return false;
     }
     const std::string name = NewSnapshotName(++mSerial);
     mPendingFile = folder / name;
-    DebugLogger::Log(kClass, "Capture", "file", mPendingFile.string());
+    DebugLogger::Log(kImagePreviewClass, "Capture", "file", mPendingFile.string());
 #ifdef __EMSCRIPTEN__
     // The page has no threads: the picture is written now, and the result is ready at once.
     std::promise<bool> written;
@@ -108,7 +108,7 @@ void ImagePreview::Update() {
     if (mPending.valid() && mPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         const bool ok = mPending.get();
         if (ok) mLastFile = mPendingFile;
-        else DebugLogger::Log(kClass, "Snapshot not written", "file", mPendingFile.string());
+        else DebugLogger::Log(kImagePreviewClass, "Snapshot not written", "file", mPendingFile.string());
         OnSnapshotSaved.Raise(ok);
     }
 }

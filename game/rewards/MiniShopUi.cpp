@@ -11,19 +11,11 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
+#include "game/rewards/RewardRules.h"
 
 namespace {
-constexpr const char* kClass = "MiniShopUi";
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
-void Show(engine::GameObject* obj, bool visible) {
-    if (obj) obj->SetActive(visible);
-}
-Tool ToolOfRow(int32_t row) {
-    if (row < 0 || row >= static_cast<int32_t>(Config::TOOL_UNLOCK_LEVELS.size())) return Tool{};
-    return Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(row)].first;
-}
+constexpr const char* kMiniShopUiClass = "MiniShopUi";
 int64_t LastMissionId() { return static_cast<int64_t>(Progress::Instance().OverallLevel()) - 1; }
 }  // namespace
 
@@ -74,14 +66,14 @@ void MiniShopUi::SetUpSlots(bool refresh) {
     for (UnlockableItem& item : items) {
         if (refresh && item.Claimed()) continue;
         if (p.Currency() > kToolPrice) {
-            Show(item.rv_button, false);
-            Show(item.coins_button, true);
+            SetActive(item.rv_button, false);
+            SetActive(item.coins_button, true);
             if (item.coins_button) item.coins_button->interactable = true;
-            Show(item.claimed_button, false);
+            SetActive(item.claimed_button, false);
         } else {
-            Show(item.coins_button, false);
-            Show(item.rv_button, true);
-            Show(item.claimed_button, false);
+            SetActive(item.coins_button, false);
+            SetActive(item.rv_button, true);
+            SetActive(item.claimed_button, false);
             if (item.rv_button) item.rv_button->interactable = ready;
         }
     }
@@ -95,12 +87,12 @@ void MiniShopUi::SetUpSlots(bool refresh) {
 
 void MiniShopUi::RefreshReshuffleButton() {
     if (Progress::Instance().Currency() > kReshufflePrice) {
-        Show(reshuffleButton, true);
-        Show(reshuffleButtonRV, false);
+        SetActive(reshuffleButton, true);
+        SetActive(reshuffleButtonRV, false);
         mReshuffleReady.Reset();
     } else {
-        Show(reshuffleButton, false);
-        Show(reshuffleButtonRV, true);
+        SetActive(reshuffleButton, false);
+        SetActive(reshuffleButtonRV, true);
         if (reshuffleButtonRV) reshuffleButtonRV->interactable = VeskManager::Instance().IsRewardAdReady();
         mReshuffleReady.Reset();
         mReshuffleReady = VeskRewardedAds::ReadyEvent().Subscribe([this](bool isReady) {
@@ -117,16 +109,16 @@ void MiniShopUi::DrawOffers() {
         const int32_t row = ProgressUtils::GetNextRandomToolToUnlock(family).second;
         IndexOf(slot) = row;
         if (row == -1) {
-            Show(item.claimed_button, true);
+            SetActive(item.claimed_button, true);
             if (item.claimed_button) item.claimed_button->interactable = false;
-            Show(item.rv_button, false);
-            Show(item.coins_button, false);
-            Show(item.itemObject, false);
+            SetActive(item.rv_button, false);
+            SetActive(item.coins_button, false);
+            SetActive(item.itemObject, false);
         } else {
-            Show(item.itemObject, true);
+            SetActive(item.itemObject, true);
             if (item.image)
                 item.image->sprite =
-                    engine::Resources::Load<engine::Sprite>(std::string(ToolIconPath(family)) + std::string(ToolOfRow(row).Name()));
+                    engine::Resources::Load<engine::Sprite>(std::string(ToolIconPath(family)) + std::string(RewardRules::ToolOfRow(row).Name()));
         }
     }
 }
@@ -136,7 +128,7 @@ void MiniShopUi::ClaimSlot(int slot, bool withCoins) {
     const int32_t row = IndexOf(slot);
     if (row == -1) return;
     Progress& p = Progress::Instance();
-    p.ClaimTool(ToolOfRow(row));
+    p.ClaimTool(RewardRules::ToolOfRow(row));
     VeskAnalyticsManager::LogCustomEvent("skinOfferPurchased", AnalyticsParams{{"lastMissionID", LastMissionId()},
                                                                                {"purchaseType", withCoins ? "Coins" : "RV"},
                                                                                {"itemName", std::string(ShopItemName(family))},
@@ -146,9 +138,9 @@ void MiniShopUi::ClaimSlot(int slot, bool withCoins) {
 
 void MiniShopUi::MarkClaimed(int slot) {
     UnlockableItem& item = items[static_cast<size_t>(slot)];
-    Show(item.coins_button, false);
-    Show(item.rv_button, false);
-    Show(item.claimed_button, true);
+    SetActive(item.coins_button, false);
+    SetActive(item.rv_button, false);
+    SetActive(item.claimed_button, true);
 }
 
 void MiniShopUi::BuyWithCoins(int slot) {
@@ -197,7 +189,7 @@ void MiniShopUi::ReshuffleWithVideo() {
 }
 
 void MiniShopUi::Reshuffle() {
-    DebugLogger::Log(kClass, "Reshuffle");
+    DebugLogger::Log(kMiniShopUiClass, "Reshuffle");
     VeskAnalyticsManager::LogCustomEvent("reshufflePurchased", AnalyticsParams{{"lastMissionID", LastMissionId()}});
     DrawOffers();
     RefreshReshuffleButton();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "game/progress/Config.h"
 #include "game/progress/Progress.h"
 #include "game/progress/ProgressUtils.h"
 
@@ -112,6 +113,11 @@ bool ToolAlreadyOwned(int32_t currentLevel, const Progress& progress) {
 bool AllToolsUnlocked() {
     return ProgressUtils::GetNextFillerToUnlock().second == -1 && ProgressUtils::GetNextStickerToUnlock().second == -1 &&
            ProgressUtils::GetNextMachineToUnlock().second == -1;
+}
+
+Tool ToolOfRow(int32_t row) {
+    if (row < 0 || row >= static_cast<int32_t>(Config::TOOL_UNLOCK_LEVELS.size())) return Tool{};
+    return Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(row)].first;
 }
 
 }  // namespace RewardRules

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/Tool.h"
 #include "game/services/LocalizationManager.h"
 
 class Progress;
@@ -92,5 +93,8 @@ bool ToolAlreadyOwned(int32_t currentLevel, const Progress& progress);
 
 // True when no filer, sticker or machine is left to unlock.
 bool AllToolsUnlocked();
+
+// The tool of row `row` of the tool unlock table; nothing for a row outside it.
+Tool ToolOfRow(int32_t row);
 
 }  // namespace RewardRules

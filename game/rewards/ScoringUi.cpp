@@ -19,17 +19,12 @@
 #include "game/services/HapticsManager.h"
 #include "game/services/SoundBank.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
 
 namespace {
-constexpr const char* kClass = "ScoringUi";
+constexpr const char* kScoringUiClass = "ScoringUi";
 const RvPlacement kDoubleCoins{.awardType = "coins", .awardName = "coins", .location = "doubleCoins"};
 
-void Show(engine::GameObject* obj, bool visible) {
-    if (obj) obj->SetActive(visible);
-}
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
 void PlaySound(const char* clip) {
     if (AudioController::instance) AudioController::instance->PlayAudio2(clip);
 }
@@ -46,27 +41,27 @@ void ScoringUi::OnEnable() {
     RewardRules::CountScoringForSpinWheel(p.IS_VIP_PROGRESS(), p.CurrentLevel());
 
     mCoinsObj = coinsObj;
-    Show(coinsObj, true);
+    SetActive(coinsObj, true);
     isdouble = true;
     isRewardClaimed = false;
     mWatching = false;
     mSkipRequested = false;
     mOffers.OnShown();
 
-    Show(btn_watchAd, false);
-    Show(btn_watchFree, false);
-    Show(btn_skip, false);
-    Show(btn_VipWatchAd, false);
-    Show(coin_panel, false);
-    Show(skip_btn, true);
+    SetActive(btn_watchAd, false);
+    SetActive(btn_watchFree, false);
+    SetActive(btn_skip, false);
+    SetActive(btn_VipWatchAd, false);
+    SetActive(coin_panel, false);
+    SetActive(skip_btn, true);
     if (coinFlight) coinFlight->speed = 120.0f;
-    for (engine::GameObject* star : stars) Show(star, false);
+    for (engine::GameObject* star : stars) SetActive(star, false);
 
     const bool vip = p.IS_VIP_PROGRESS();
-    Show(vipMessage, vip);
-    Show(vipPanel, vip);
-    Show(vipBonusIcon, vip);
-    Show(normalPanel, !vip);
+    SetActive(vipMessage, vip);
+    SetActive(vipPanel, vip);
+    SetActive(vipBonusIcon, vip);
+    SetActive(normalPanel, !vip);
     for (engine::GameObject* star : stars)
         if (star && star->transform().parent()) star->transform().parent()->gameObject().SetActive(!vip);
     SetStopShake(btn_watchAd, false);
@@ -120,17 +115,17 @@ engine::Routine ScoringUi::ScoringRoutine() {
     } else {
         const UnlockInfo info = p.GetNextUnlockInfo(p.CurrentLevel() - 1);
         if (!info.nextItem.IsValid()) {
-            Show(progress, false);
+            SetActive(progress, false);
         } else {
-            Show(progress, true);
+            SetActive(progress, true);
             const std::string name(info.nextItem.Name());
             if (txt_itemName) txt_itemName->SetText(ProgressUtils::GetLocalisedName(info.nextItem));
             const bool nail = info.nextItem.IsNailShape();
             engine::Image* shown = nail ? img_nail : img_powder;
             if (shown)
                 shown->sprite = engine::Resources::Load<engine::Sprite>((nail ? "Prefab/NailShapeImages/" : "Prefab/PowderTins/") + name);
-            Show(img_nail, nail);
-            Show(img_powder, !nail);
+            SetActive(img_nail, nail);
+            SetActive(img_powder, !nail);
             for (const RewardRules::BarStep& step : RewardRules::UnlockBarSteps(info.unlockProgressRatio, info.unlockDoneProgressRatio)) {
                 if (txt_percentage) txt_percentage->SetText(std::to_string(step.percent) + "%");
                 if (progressBar) progressBar->fillAmount = step.fill;
@@ -142,7 +137,7 @@ engine::Routine ScoringUi::ScoringRoutine() {
         const RewardRules::ScoringResult& score = pay;
         for (int i = 0; i < score.stars; ++i) {
             if (i > 0) co_await engine::Wait(kStarDelay);
-            Show(stars[static_cast<size_t>(i)], true);
+            SetActive(stars[static_cast<size_t>(i)], true);
             if (vibration) vibration->TriggerLightImpact();
             PlaySound(SoundBank::Star);
         }
@@ -151,12 +146,12 @@ engine::Routine ScoringUi::ScoringRoutine() {
     }
 
     if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
-    Show(coin_panel, true);
+    SetActive(coin_panel, true);
     SpawnCoins(winAmount);
     co_await engine::Wait(kOfferDelay);
 
-    Show(btn_watchAd, true);
-    Show(btn_VipWatchAd, true);
+    SetActive(btn_watchAd, true);
+    SetActive(btn_VipWatchAd, true);
     // One impression for the offer; both video buttons follow the readiness (only the one on the
     // visible panel is seen).
     engine::Button* visible = p.IS_VIP_PROGRESS() ? btn_VipWatchAd : btn_watchAd;
@@ -164,8 +159,8 @@ engine::Routine ScoringUi::ScoringRoutine() {
     mOffers.Track(visible == btn_watchAd ? btn_VipWatchAd : btn_watchAd);
     mOffers.Track(btn_watchFree);
     co_await engine::Wait(kSkipDelay);
-    if (!isRewardClaimed) Show(btn_skip, true);
-    Show(skip_btn, false);
+    if (!isRewardClaimed) SetActive(btn_skip, true);
+    SetActive(skip_btn, false);
 }
 
 void ScoringUi::SpawnCoins(int32_t amount) {
@@ -215,7 +210,7 @@ void ScoringUi::OnVideoRewarded(bool vip) {
     const int64_t reward = vip ? 10 * static_cast<int64_t>(ProgressUtils::GetVipLevelReward()) : winAmount;
     p.AddCurrency(reward);
     if (!gameObject().activeInHierarchy()) {
-        DebugLogger::Log(kClass, "video reward after the screen closed, paid at once", "amount", reward);
+        DebugLogger::Log(kScoringUiClass, "video reward after the screen closed, paid at once", "amount", reward);
         return;
     }
     p.HoldCoinsFromDisplay(reward);
@@ -225,7 +220,7 @@ void ScoringUi::OnVideoRewarded(bool vip) {
     SetStopShake(button, true);
     mOffers.Untrack(button);
     isRewardClaimed = true;
-    Show(btn_skip, false);
+    SetActive(btn_skip, false);
     if (vip) {
         winAmount = static_cast<int32_t>(std::min<int64_t>(reward, INT32_MAX));
         if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
@@ -236,7 +231,7 @@ void ScoringUi::OnVideoRewarded(bool vip) {
 }
 
 void ScoringUi::DisableAnimation() {
-    for (engine::GameObject* star : stars) Show(star, false);
+    for (engine::GameObject* star : stars) SetActive(star, false);
 }
 
 void ScoringUi::OnSkipClicked() {

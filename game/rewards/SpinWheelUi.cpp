@@ -20,26 +20,14 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/SoundBank.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
+#include "game/rewards/RewardRules.h"
 
 namespace {
-constexpr const char* kClass = "SpinWheelUi";
+constexpr const char* kSpinWheelUiClass = "SpinWheelUi";
 const RvPlacement kWheelOffer{.awardType = "DoubleSpinWheel", .awardName = "DoubleSpinWheel", .location = "DoubleSpinWheel"};
 const RvPlacement kWheelAgain{.awardType = "DoubleSpinWheel", .awardName = "wheelSpinAgain", .location = "DoubleSpinWheel"};
 
-void Show(engine::GameObject* obj, bool visible) {
-    if (obj) obj->SetActive(visible);
-}
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
-engine::GameObject* Child(engine::GameObject* obj, int index) {
-    if (!obj || obj->transform().childCount() <= index) return nullptr;
-    return &obj->transform().GetChild(index)->gameObject();
-}
-Tool ToolOfRow(int32_t row) {
-    if (row < 0 || row >= static_cast<int32_t>(Config::TOOL_UNLOCK_LEVELS.size())) return Tool{};
-    return Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(row)].first;
-}
 }  // namespace
 
 void SpinWheelUi::Awake() {
@@ -58,15 +46,15 @@ void SpinWheelUi::OnEnable() {
     mSpinning = false;
     mWatching = false;
     spinsThisOpening = 0;
-    Show(spinWheel_panle, true);
-    Show(firstSpin_btn, true);
+    SetActive(spinWheel_panle, true);
+    SetActive(firstSpin_btn, true);
     if (firstSpin_btn) firstSpin_btn->interactable = true;
-    Show(rewardPopUp_panle, false);
-    Show(rewardCoinPopUp_panle, false);
-    Show(rewardTicketPopup_panle, false);
-    Show(spinAgain_btn, false);
-    Show(skip_btn, false);
-    Show(countinue_btn, false);
+    SetActive(rewardPopUp_panle, false);
+    SetActive(rewardCoinPopUp_panle, false);
+    SetActive(rewardTicketPopup_panle, false);
+    SetActive(spinAgain_btn, false);
+    SetActive(skip_btn, false);
+    SetActive(countinue_btn, false);
     machineClaimed = false;
     stickerClaimed = false;
     PrepareToolSegments();
@@ -81,18 +69,18 @@ void SpinWheelUi::PrepareToolSegments() {
     indexOfNextMachineToUnlock = ProgressUtils::GetNextMachineToUnlockFromLast().second;
     indexOfNextStickerToUnlock = ProgressUtils::GetNextStickerToUnlockFromLast().second;
     auto prepare = [&](int segment, int32_t row, bool claimed, bool& allUnlocked, const char* iconPath) {
-        engine::GameObject* image = Child(prize[static_cast<size_t>(segment)], 0);
-        engine::GameObject* label = Child(prize[static_cast<size_t>(segment)], 1);
+        engine::GameObject* image = ChildAt(prize[static_cast<size_t>(segment)], 0);
+        engine::GameObject* label = ChildAt(prize[static_cast<size_t>(segment)], 1);
         auto* img = image ? image->GetComponent<engine::Image>() : nullptr;
         auto* rt = image ? image->GetComponent<engine::RectTransform>() : nullptr;
         if (row != -1 && !claimed) {
-            if (img) img->sprite = engine::Resources::Load<engine::Sprite>(std::string(iconPath) + std::string(ToolOfRow(row).Name()));
+            if (img) img->sprite = engine::Resources::Load<engine::Sprite>(std::string(iconPath) + std::string(RewardRules::ToolOfRow(row).Name()));
             if (rt) rt->sizeDelta = {toolIconSize, toolIconSize};
-            Show(label, false);
+            SetActive(label, false);
         } else {
             if (img) img->sprite = coinSprite;
             if (rt) rt->sizeDelta = {coinIconSize, coinIconSize};
-            Show(label, true);
+            SetActive(label, true);
             if (row == -1 && !claimed) allUnlocked = true;
         }
     };
@@ -106,16 +94,16 @@ void SpinWheelUi::Spin() {
     if (mSpinning || mEnded) return;
     mSpinning = true;
     ++spinsThisOpening;
-    Show(spinWheel_panle, true);
-    Show(firstSpin_btn, false);
-    Show(rewardPopUp_panle, false);
-    Show(rewardCoinPopUp_panle, false);
-    Show(rewardTicketPopup_panle, false);
+    SetActive(spinWheel_panle, true);
+    SetActive(firstSpin_btn, false);
+    SetActive(rewardPopUp_panle, false);
+    SetActive(rewardCoinPopUp_panle, false);
+    SetActive(rewardTicketPopup_panle, false);
     anglePerItem = RewardRules::kAnglePerItem;
     const RewardRules::SpinDraw draw = RewardRules::DrawSpin();
     randomTime = draw.randomTime;
     itemNumber = draw.itemNumber;
-    DebugLogger::Log(kClass, "Spin", "itemNumber", itemNumber);
+    DebugLogger::Log(kSpinWheelUiClass, "Spin", "itemNumber", itemNumber);
     PayDrawnPrize();
     RestartRoutine("Turn", TurnRoutine(draw));
 }
@@ -147,31 +135,31 @@ engine::Routine SpinWheelUi::TurnRoutine(RewardRules::SpinDraw draw) {
 void SpinWheelUi::RefreshSpinAgain() {
     const bool ready = VeskManager::Instance().IsRewardAdReady();
     if (spinAgain_btn) spinAgain_btn->interactable = ready;
-    if (spinAgain_btn) Show(Child(&spinAgain_btn->gameObject(), 1), !ready);
+    if (spinAgain_btn) SetActive(ChildAt(&spinAgain_btn->gameObject(), 1), !ready);
 }
 
 void SpinWheelUi::DisplayReward() {
-    Show(spinAgain_btn, true);
-    Show(rewardCoinPopUp_panle, false);
-    Show(rewardTicketPopup_panle, false);
+    SetActive(spinAgain_btn, true);
+    SetActive(rewardCoinPopUp_panle, false);
+    SetActive(rewardTicketPopup_panle, false);
     mOffers.Offer(spinAgain_btn, kWheelOffer);
     RefreshSpinAgain();
     winAmount = 0;
-    Show(spinWheel_panle, false);
-    Show(rewardPopUp_panle, true);
+    SetActive(spinWheel_panle, false);
+    SetActive(rewardPopUp_panle, true);
 
     Progress& p = Progress::Instance();
     // The prize was paid when it was drawn; here it is shown.
     if (mPrizeKind == PrizeKind::Coins) {
         winAmount = mPrizeCoins;
         if (txt_coins) txt_coins->SetText("+" + std::to_string(mPrizeCoins));
-        Show(rewardCoinPopUp_panle, true);
+        SetActive(rewardCoinPopUp_panle, true);
     } else {
-        auto* img = Child(prize[static_cast<size_t>(itemNumber)], 0);
+        auto* img = ChildAt(prize[static_cast<size_t>(itemNumber)], 0);
         auto* sprite = img ? img->GetComponent<engine::Image>() : nullptr;
         for (engine::Image* shown : rewardImage)
             if (shown && sprite) shown->sprite = sprite->sprite;
-        Show(rewardTicketPopup_panle, true);
+        SetActive(rewardTicketPopup_panle, true);
     }
     if (AudioController::instance) AudioController::instance->PlayAudio2(SoundBank::Unlock);
 
@@ -182,11 +170,11 @@ void SpinWheelUi::PayDrawnPrize() {
     Progress& p = Progress::Instance();
     if (itemNumber == RewardRules::kMachineSegment && indexOfNextMachineToUnlock != -1 && !machineClaimed) {
         mPrizeKind = PrizeKind::Machine;
-        p.ClaimTool(ToolOfRow(indexOfNextMachineToUnlock), ClaimSteps{.raiseToolLevel = false});
+        p.ClaimTool(RewardRules::ToolOfRow(indexOfNextMachineToUnlock), ClaimSteps{.raiseToolLevel = false});
         machineClaimed = true;
     } else if (itemNumber == RewardRules::kStickerSegment && indexOfNextStickerToUnlock != -1 && !stickerClaimed) {
         mPrizeKind = PrizeKind::Sticker;
-        p.ClaimTool(ToolOfRow(indexOfNextStickerToUnlock), ClaimSteps{.raiseToolLevel = false});
+        p.ClaimTool(RewardRules::ToolOfRow(indexOfNextStickerToUnlock), ClaimSteps{.raiseToolLevel = false});
         stickerClaimed = true;
     } else {
         mPrizeKind = PrizeKind::Coins;

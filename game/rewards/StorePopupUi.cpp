@@ -10,15 +10,10 @@
 #include "game/services/AudioController.h"
 #include "game/services/VeskAnalyticsManager.h"
 #include "game/services/VeskManager.h"
+#include "game/base/Switches.h"
+#include "game/rewards/RewardRules.h"
 
 namespace {
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
-Tool ToolOfRow(int32_t row) {
-    if (row < 0 || row >= static_cast<int32_t>(Config::TOOL_UNLOCK_LEVELS.size())) return Tool{};
-    return Config::TOOL_UNLOCK_LEVELS[static_cast<size_t>(row)].first;
-}
 }  // namespace
 
 int32_t& StorePopupUi::IndexOf(int slot) {
@@ -41,8 +36,8 @@ void StorePopupUi::Awake() {
 void StorePopupUi::OnEnable() {
     mWatching = false;
     for (UnlockableItem& item : items) {
-        Show(item.rv_button, true);
-        Show(item.claimed_button, false);
+        SetActive(item.rv_button, true);
+        SetActive(item.claimed_button, false);
     }
     for (int slot = 0; slot < 3; ++slot) FillSlot(slot);
     if (AudioController::instance && clip) AudioController::instance->PlayAudio(clip);
@@ -54,14 +49,14 @@ void StorePopupUi::FillSlot(int slot) {
     const int32_t row = ProgressUtils::GetNextToolToUnlock(family).second;
     IndexOf(slot) = row;
     if (row == -1) {
-        Show(item.claimed_button, true);
+        SetActive(item.claimed_button, true);
         if (item.claimed_button) item.claimed_button->interactable = false;
-        Show(item.rv_button, false);
-        Show(item.coins_button, false);
+        SetActive(item.rv_button, false);
+        SetActive(item.coins_button, false);
         return;
     }
     if (item.image)
-        item.image->sprite = engine::Resources::Load<engine::Sprite>(std::string(ToolIconPath(family)) + std::string(ToolOfRow(row).Name()));
+        item.image->sprite = engine::Resources::Load<engine::Sprite>(std::string(ToolIconPath(family)) + std::string(RewardRules::ToolOfRow(row).Name()));
 }
 
 void StorePopupUi::TakeWithVideo(int slot) {
@@ -79,9 +74,9 @@ void StorePopupUi::TakeWithVideo(int slot) {
                                                              {"item", std::string(ShopItemName(family))},
                                                              {"price", 0},
                                                              {"balance", static_cast<int64_t>(p.Currency())}});
-        if (IndexOf(slot) != -1) p.ClaimTool(ToolOfRow(IndexOf(slot)));
-        Show(item.coins_button, false);
-        Show(item.rv_button, false);
-        Show(item.claimed_button, true);
+        if (IndexOf(slot) != -1) p.ClaimTool(RewardRules::ToolOfRow(IndexOf(slot)));
+        SetActive(item.coins_button, false);
+        SetActive(item.rv_button, false);
+        SetActive(item.claimed_button, true);
     });
 }

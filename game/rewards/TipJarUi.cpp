@@ -13,15 +13,10 @@
 #include "game/services/AudioController.h"
 #include "game/base/LocalizationLookup.h"
 #include "game/services/SoundBank.h"
+#include "game/base/Switches.h"
 
 namespace {
 const RvPlacement kJar{.awardType = "coins", .awardName = "coins", .location = "endOfDayJarClaim"};
-void Show(engine::GameObject* obj, bool visible) {
-    if (obj) obj->SetActive(visible);
-}
-void Show(engine::Component* c, bool visible) {
-    if (c) c->gameObject().SetActive(visible);
-}
 }  // namespace
 
 void TipJarUi::Awake() {
@@ -36,7 +31,7 @@ void TipJarUi::OnEnable() {
     isRewardClaimed = false;
     mFlightRunning = false;
     if (coinFlight) coinFlight->speed = 120.0f;
-    Show(coin_panel, true);
+    SetActive(coin_panel, true);
     winAmount = kPrize;
     if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
 
@@ -46,11 +41,11 @@ void TipJarUi::OnEnable() {
         txt_dayNumber->SetText(RewardRules::TipJarDayText(LocalizationManager::DeviceLanguage(), day,
                                                           [](const std::string& key) { return LocalizationLookup::Get(key); }));
 
-    Show(btn_watchAd, true);
+    SetActive(btn_watchAd, true);
     if (btn_watchAd) btn_watchAd->interactable = true;
     SetStopShake(btn_watchAd, false);
     mOffers.Offer(btn_watchAd, kJar);
-    Show(btn_skip, false);
+    SetActive(btn_skip, false);
     CancelInvoke("SkipBtnDelay");
     Invoke("SkipBtnDelay", kSkipDelay, [this] { SkipBtnDelay(); });
 }
@@ -62,7 +57,7 @@ void TipJarUi::OnDisable() {
 }
 
 void TipJarUi::SkipBtnDelay() {
-    if (gameObject().activeInHierarchy() && !isRewardClaimed) Show(btn_skip, true);
+    if (gameObject().activeInHierarchy() && !isRewardClaimed) SetActive(btn_skip, true);
 }
 
 void TipJarUi::WatchAd() {
@@ -82,7 +77,7 @@ void TipJarUi::OnRewarded() {
     SetStopShake(btn_watchAd, true);
     mOffers.Untrack(btn_watchAd);
     isRewardClaimed = true;
-    Show(btn_skip, false);
+    SetActive(btn_skip, false);
     if (txt_coins) txt_coins->SetText(std::to_string(winAmount));
     if (coinFlight) coinFlight->Begin();
     if (!mFlightRunning) {

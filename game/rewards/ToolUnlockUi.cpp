@@ -17,7 +17,7 @@
 #include "game/services/SoundBank.h"
 
 namespace {
-constexpr const char* kClass = "ToolUnlockUi";
+constexpr const char* kToolUnlockUiClass = "ToolUnlockUi";
 
 struct Kind {
     const char* iconPath;
@@ -93,7 +93,7 @@ void ToolUnlockUi::ShowData(const Tool& tool) {
         }
         mOffers.Offer(btn_watchAd, Placement());
     } else {
-        DebugLogger::Log(kClass, "ShowData without a tool");
+        DebugLogger::Log(kToolUnlockUiClass, "ShowData without a tool");
     }
     if (vibration) vibration->TriggerHeavyImpact();
     if (AudioController::instance) AudioController::instance->PlayAudio2(SoundBank::Unlock);

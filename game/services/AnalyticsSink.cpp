@@ -18,7 +18,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "AnalyticsSink";
+constexpr const char* kAnalyticsSinkClass = "AnalyticsSink";
 
 std::string NowUtc() {
     using namespace std::chrono;
@@ -116,7 +116,7 @@ bool AnalyticsSink::Write(const std::string& line) {
         }
     }
     if (ok) {
-        if (mFailing) DebugLogger::Log(kClass, "Write", "recovered, file", mFile.string());
+        if (mFailing) DebugLogger::Log(kAnalyticsSinkClass, "Write", "recovered, file", mFile.string());
         mFailing = false;
         return true;
     }
@@ -125,7 +125,7 @@ bool AnalyticsSink::Write(const std::string& line) {
     if (!mFailing) {
         mFailing = true;
         // Said once on stderr (not only in the game's log): the player's folder holds something odd.
-        engine::Log::Error(std::string("Lumo:: ") + kClass + ":: Write failed, events are kept in memory only (" + mWhy +
+        engine::Log::Error(std::string("Lumo:: ") + kAnalyticsSinkClass + ":: Write failed, events are kept in memory only (" + mWhy +
                            ") -> file = " + mFile.string());
     }
     return false;

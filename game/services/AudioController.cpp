@@ -11,7 +11,7 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kClass = "AudioController";
+constexpr const char* kAudioControllerClass = "AudioController";
 
 std::shared_ptr<engine::AudioClip> ClipNamed(std::string_view name) {
     return engine::Resources::Load<engine::AudioClip>(SoundBank::PathOf(name));
@@ -20,7 +20,7 @@ std::shared_ptr<engine::AudioClip> ClipNamed(std::string_view name) {
 
 void AudioController::Awake() {
     if (instance && instance != this) {
-        DebugLogger::Log(kClass, "Awake: a controller exists already, removing this one");
+        DebugLogger::Log(kAudioControllerClass, "Awake: a controller exists already, removing this one");
         engine::Destroy(this);
         return;
     }
@@ -47,7 +47,7 @@ void AudioController::OnDestroy() {
 
 void AudioController::ApplySFX() {
     bool on = Progress::Instance().SFXStatus();
-    DebugLogger::Log(kClass, "ApplySFX", "SFXStatus", on);
+    DebugLogger::Log(kAudioControllerClass, "ApplySFX", "SFXStatus", on);
     if (on) {
         if (mAdPlaying) return;  // starts when the ad ends
         backgrndAudioSource.Stop();
@@ -59,7 +59,7 @@ void AudioController::ApplySFX() {
 
 void AudioController::OnPauseGameMusic(bool paused) {
     mAdPlaying = paused;
-    DebugLogger::Log(kClass, "OnPauseGameMusic", "paused", paused);
+    DebugLogger::Log(kAudioControllerClass, "OnPauseGameMusic", "paused", paused);
     if (paused) {
         backgrndAudioSource.Pause();
     } else if (Progress::Instance().SFXStatus()) {
@@ -70,7 +70,7 @@ void AudioController::OnPauseGameMusic(bool paused) {
 
 void AudioController::Play(engine::AudioSource& source, std::shared_ptr<engine::AudioClip> clip, const char* what) {
     if (!Progress::Instance().SoundStatus() || mAdPlaying || !clip) return;
-    DebugLogger::Log(kClass, what, "clip", clip->name);
+    DebugLogger::Log(kAudioControllerClass, what, "clip", clip->name);
     source.clip = std::move(clip);
     source.Play();
 }

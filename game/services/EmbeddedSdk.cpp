@@ -8,7 +8,7 @@
 #include "game/base/LocalizationLookup.h"
 
 namespace {
-constexpr const char* kClass = "EmbeddedSdk";
+constexpr const char* kEmbeddedSdkClass = "EmbeddedSdk";
 constexpr int kSystemOrder = 50;
 
 const char* ModeName(AdMode m) {
@@ -36,17 +36,17 @@ EmbeddedSdkOptions EmbeddedSdkOptions::FromArgs(const std::vector<std::string>& 
             else if (value == "video") o.mode = AdMode::Video;
             else if (value == "decline") o.mode = AdMode::Decline;
             else if (value == "unavailable") o.mode = AdMode::Unavailable;
-            else DebugLogger::Log(kClass, "unknown ad mode (instant, video, decline, unavailable), keeping instant", "ads", value);
+            else DebugLogger::Log(kEmbeddedSdkClass, "unknown ad mode (instant, video, decline, unavailable), keeping instant", "ads", value);
         } else if (key == "consent") {
             if (value == "ua") o.consent = ConsentType::UA;
             else if (value == "npa") o.consent = ConsentType::NPA;
             else if (value == "pa") o.consent = ConsentType::PA;
             else if (value == "none") o.consent = ConsentType::NotRequired;
-            else DebugLogger::Log(kClass, "unknown consent state (ua, npa, pa, none)", "consent", value);
+            else DebugLogger::Log(kEmbeddedSdkClass, "unknown consent state (ua, npa, pa, none)", "consent", value);
         } else if (key == "remote") {
             if (value == "fail") o.remoteFails = true;
             else if (value == "ok") o.remoteFails = false;
-            else DebugLogger::Log(kClass, "unknown remote setting (ok, fail)", "remote", value);
+            else DebugLogger::Log(kEmbeddedSdkClass, "unknown remote setting (ok, fail)", "remote", value);
         }
     }
     return o;
@@ -56,7 +56,7 @@ EmbeddedSdk::EmbeddedSdk(Options options, VeskSettings settings) : mOptions(opti
     mRuntime = engine::Runtime::Current();
     if (mRuntime) mRuntime->AddSystem(this, kSystemOrder);
     mLastReady = IsRewardedReady();
-    DebugLogger::Log(kClass, "created", "ads", ModeName(mOptions.mode));
+    DebugLogger::Log(kEmbeddedSdkClass, "created", "ads", ModeName(mOptions.mode));
 }
 
 EmbeddedSdk::~EmbeddedSdk() {
@@ -79,40 +79,40 @@ void EmbeddedSdk::NotifyReadiness() {
     bool ready = IsRewardedReady();
     if (ready == mLastReady) return;
     mLastReady = ready;
-    DebugLogger::Log(kClass, "rewarded readiness", "isReady", ready);
+    DebugLogger::Log(kEmbeddedSdkClass, "rewarded readiness", "isReady", ready);
     if (host()) host()->OnRewardedReadyChanged(ready);
 }
 
 void EmbeddedSdk::SetMode(AdMode mode) {
     mOptions.mode = mode;
     mReloadLeft = 0.0;
-    DebugLogger::Log(kClass, "SetMode", "ads", ModeName(mode));
+    DebugLogger::Log(kEmbeddedSdkClass, "SetMode", "ads", ModeName(mode));
     NotifyReadiness();
 }
 
 void EmbeddedSdk::ShowRewarded(const std::string& location, std::function<void(bool)> onComplete) {
     if (!onComplete) onComplete = [](bool) {};
     if (mVideo) {
-        DebugLogger::Log(kClass, "ShowRewarded while an ad is on screen, no reward", "location", location);
+        DebugLogger::Log(kEmbeddedSdkClass, "ShowRewarded while an ad is on screen, no reward", "location", location);
         onComplete(false);
         return;
     }
     switch (mOptions.mode) {
         case AdMode::Instant:
-            DebugLogger::Log(kClass, "ShowRewarded, rewarded at once", "location", location);
+            DebugLogger::Log(kEmbeddedSdkClass, "ShowRewarded, rewarded at once", "location", location);
             onComplete(true);
             return;
         case AdMode::Decline:
-            DebugLogger::Log(kClass, "ShowRewarded, declined", "location", location);
+            DebugLogger::Log(kEmbeddedSdkClass, "ShowRewarded, declined", "location", location);
             onComplete(false);
             return;
         case AdMode::Unavailable:
-            DebugLogger::Log(kClass, "ShowRewarded, no video ready", "location", location);
+            DebugLogger::Log(kEmbeddedSdkClass, "ShowRewarded, no video ready", "location", location);
             onComplete(false);
             return;
         case AdMode::Video:
             if (!IsRewardedReady()) {
-                DebugLogger::Log(kClass, "ShowRewarded, no video ready yet", "location", location);
+                DebugLogger::Log(kEmbeddedSdkClass, "ShowRewarded, no video ready yet", "location", location);
                 onComplete(false);
                 return;
             }
@@ -125,7 +125,7 @@ void EmbeddedSdk::ShowRewarded(const std::string& location, std::function<void(b
 void EmbeddedSdk::ShowInterstitial(const std::string& location, std::function<void()> onContinue) {
     if (!onContinue) onContinue = [] {};
     if (mOptions.mode != AdMode::Video || mVideo) {
-        DebugLogger::Log(kClass, "ShowInterstitial, continue at once", "location", location);
+        DebugLogger::Log(kEmbeddedSdkClass, "ShowInterstitial, continue at once", "location", location);
         onContinue();
         return;
     }
@@ -134,7 +134,7 @@ void EmbeddedSdk::ShowInterstitial(const std::string& location, std::function<vo
 }
 
 void EmbeddedSdk::StartVideo(Video video, double seconds) {
-    DebugLogger::Log(kClass, "video starts", "location", video.location);
+    DebugLogger::Log(kEmbeddedSdkClass, "video starts", "location", video.location);
     video.remaining = seconds;
     auto kind = video.kind;
     std::string location = video.location;
@@ -150,7 +150,7 @@ void EmbeddedSdk::FinishVideo(bool watchedToEnd) {
     mVideo.reset();
     if (mPresenter) mPresenter->HideVideo();
     if (v.kind == SdkPresenter::VideoKind::Rewarded) mReloadLeft = mSettings.videoReloadSeconds;
-    DebugLogger::Log(kClass, watchedToEnd ? "video watched to the end" : "video skipped", "location", v.location);
+    DebugLogger::Log(kEmbeddedSdkClass, watchedToEnd ? "video watched to the end" : "video skipped", "location", v.location);
     if (host()) host()->OnAdCoveringGame(false);
     if (v.onRewarded) v.onRewarded(watchedToEnd);
     if (v.onContinue) v.onContinue();
@@ -181,13 +181,13 @@ void EmbeddedSdk::OnUpdate() { Advance(engine::Time::DeltaTime()); }
 void EmbeddedSdk::ReportRemoteFetch(bool success) {
     if (mRemoteReported) return;
     mRemoteReported = true;
-    DebugLogger::Log(kClass, "remote configuration fetched", "success", success);
+    DebugLogger::Log(kEmbeddedSdkClass, "remote configuration fetched", "success", success);
     if (host()) host()->OnRemoteFetchCompleted(success);
 }
 
 void EmbeddedSdk::ShowBanner() {
     ++mBannerRequests;
-    DebugLogger::Log(kClass, "ShowBanner (no banner in this build)");
+    DebugLogger::Log(kEmbeddedSdkClass, "ShowBanner (no banner in this build)");
 }
 
 void EmbeddedSdk::LogEvent(int targets, const std::string& eventName, const AnalyticsParams& params, bool timed,
@@ -207,7 +207,7 @@ void EmbeddedSdk::ShowNotice(std::string kind, std::string titleKey, std::string
                              std::string bodyFallback, const char* url) {
     Notice n{std::move(kind), Text(titleKey, titleFallback), Text(bodyKey, bodyFallback)};
     if (url && *url) n.body += std::string("\n") + url;
-    DebugLogger::Log(kClass, "notice", n.kind, n.body);
+    DebugLogger::Log(kEmbeddedSdkClass, "notice", n.kind, n.body);
     if (mPresenter) mPresenter->ShowNotice(n.title, n.body, mSettings.noticeSeconds);
     mNotices.push_back(std::move(n));
 }

@@ -15,7 +15,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "LocalizationManager";
+constexpr const char* kLocalizationManagerClass = "LocalizationManager";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -100,7 +100,7 @@ bool LocalizationManager::LoadFile(const std::filesystem::path& file) {
     localizedText.clear();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        DebugLogger::Log(kClass, "LoadFile: cannot read the file, texts will be missing", "file", file.string());
+        DebugLogger::Log(kLocalizationManagerClass, "LoadFile: cannot read the file, texts will be missing", "file", file.string());
         return false;
     }
     std::stringstream buf;
@@ -113,7 +113,7 @@ bool LocalizationManager::LoadText(std::string_view text, const std::filesystem:
     localizedText.clear();
     auto data = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (data.is_discarded() || !data.is_object() || !data.contains("items") || !data["items"].is_array()) {
-        DebugLogger::Log(kClass, "LoadFile: not a localisation file ({\"items\": [{\"key\", \"value\"}]}), texts will be missing",
+        DebugLogger::Log(kLocalizationManagerClass, "LoadFile: not a localisation file ({\"items\": [{\"key\", \"value\"}]}), texts will be missing",
                          "file", file.string());
         return false;
     }
@@ -125,17 +125,17 @@ bool LocalizationManager::LoadText(std::string_view text, const std::filesystem:
             continue;
         }
         std::string key = item["key"].get<std::string>();
-        if (localizedText.count(key)) DebugLogger::Log(kClass, "LoadFile: key given twice, the later text wins", "key", key);
+        if (localizedText.count(key)) DebugLogger::Log(kLocalizationManagerClass, "LoadFile: key given twice, the later text wins", "key", key);
         localizedText[key] = item["value"].get<std::string>();
     }
-    if (skipped > 0) DebugLogger::Log(kClass, "LoadFile: items without a text key and value were skipped", "count", skipped);
-    DebugLogger::Log(kClass, "LoadFile " + file.string(), "texts", localizedText.size());
+    if (skipped > 0) DebugLogger::Log(kLocalizationManagerClass, "LoadFile: items without a text key and value were skipped", "count", skipped);
+    DebugLogger::Log(kLocalizationManagerClass, "LoadFile " + file.string(), "texts", localizedText.size());
     return true;
 }
 
 void LocalizationManager::Awake() {
     if (instance && instance != this) {
-        DebugLogger::Log(kClass, "Awake: a manager exists already, removing this object");
+        DebugLogger::Log(kLocalizationManagerClass, "Awake: a manager exists already, removing this object");
         engine::Destroy(&gameObject());
         return;
     }

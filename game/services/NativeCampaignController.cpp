@@ -7,7 +7,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "NativeCampaignController";
+constexpr const char* kNativeCampaignControllerClass = "NativeCampaignController";
 constexpr int kSortOrder = 900;
 }  // namespace
 
@@ -32,7 +32,7 @@ NativeCampaignController& NativeCampaignController::Create() {
 
 void NativeCampaignController::Awake() {
     if (instance && instance != this) {
-        DebugLogger::Log(kClass, "Awake: an overlay exists already, removing this one");
+        DebugLogger::Log(kNativeCampaignControllerClass, "Awake: an overlay exists already, removing this one");
         engine::Destroy(this);
         return;
     }
@@ -45,7 +45,7 @@ void NativeCampaignController::Start() {
 }
 
 void NativeCampaignController::Hide_NC() {
-    DebugLogger::Log(kClass, "Hide_NC");
+    DebugLogger::Log(kNativeCampaignControllerClass, "Hide_NC");
     if (auto* img = NativeCampaignRawImage.Get()) img->color.a = 0.0f;
     if (auto* bg = NativeCampaignBg.Get()) bg->SetActive(false);
 }

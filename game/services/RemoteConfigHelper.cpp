@@ -4,7 +4,7 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kClass = "Lumo_RemoteConfigHelper";
+constexpr const char* kRemoteConfigHelperClass = "Lumo_RemoteConfigHelper";
 }
 
 Lumo_RemoteConfigHelper& Lumo_RemoteConfigHelper::Instance() { return engine::Single<Lumo_RemoteConfigHelper>::Get(); }
@@ -19,6 +19,6 @@ void Lumo_RemoteConfigHelper::OnRemoteFetchCompleted(bool success) {
     if (triggered) return;
     triggered = true;
     IsRemoteReady = success;
-    DebugLogger::Log(kClass, "OnRemoteFetchCompleted", "IsRemoteReady", success);
+    DebugLogger::Log(kRemoteConfigHelperClass, "OnRemoteFetchCompleted", "IsRemoteReady", success);
     OnRemoteReady.Raise();
 }

@@ -10,7 +10,7 @@
 #include "game/services/VeskManager.h"
 
 namespace {
-constexpr const char* kClass = "RewardedVideoOffers";
+constexpr const char* kRewardedVideoOffersClass = "RewardedVideoOffers";
 }
 
 RewardedVideoOffers::RewardedVideoOffers() : mAlive(std::make_shared<char>(0)) {}
@@ -41,7 +41,7 @@ void RewardedVideoOffers::Untrack(engine::Button* button) {
 
 void RewardedVideoOffers::Offer(engine::Button* button, const RvPlacement& placement) {
     if (!button) {
-        DebugLogger::Log(kClass, "Offer without a button", "location", placement.location);
+        DebugLogger::Log(kRewardedVideoOffersClass, "Offer without a button", "location", placement.location);
         return;
     }
     if (std::none_of(mButtons.begin(), mButtons.end(), [&](const auto& h) { return h.Get() == button; }))
@@ -70,7 +70,7 @@ void RewardedVideoOffers::Watch(const RvPlacement& placement, std::function<void
         placement.location, [alive, placement, amount, onRewarded = std::move(onRewarded),
                              onDeclined = std::move(onDeclined)](bool shouldReward) {
             if (alive.expired()) {
-                DebugLogger::Log(kClass, "video ended after its screen was gone", "location", placement.location);
+                DebugLogger::Log(kRewardedVideoOffersClass, "video ended after its screen was gone", "location", placement.location);
                 return;
             }
             if (!shouldReward) {

@@ -13,7 +13,7 @@
 #include "game/base/LocalizationLookup.h"
 
 namespace {
-constexpr const char* kClass = "SimulatedAdOverlay";
+constexpr const char* kSimulatedAdOverlayClass = "SimulatedAdOverlay";
 
 engine::RectTransform& Node(const std::string& name, engine::Transform& parent) { return engine::CreateUiObject(name, &parent); }
 
@@ -178,7 +178,7 @@ void SimulatedAdOverlayView::Build() {
     skipText.StretchToParent({.left = 24.0f, .right = 24.0f});
     mSkipLabel = &Label(skipText, "", 40.0f, Palette::White, true);
     mSkipClick = mSkip->onClick.Subscribe([this] {
-        DebugLogger::Log(kClass, "skip pressed");
+        DebugLogger::Log(kSimulatedAdOverlayClass, "skip pressed");
         if (auto cb = mOnSkip) cb();
     });
     video.gameObject().SetActive(false);

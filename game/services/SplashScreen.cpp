@@ -14,7 +14,7 @@
 #include "game/services/RemoteConfigHelper.h"
 
 namespace {
-constexpr const char* kClass = "SplashScreen";
+constexpr const char* kSplashScreenClass = "SplashScreen";
 }
 
 void SplashScreen::Awake() {
@@ -31,7 +31,7 @@ void SplashScreen::OnDestroy() { mReady.Reset(); }
 void SplashScreen::OnRemoteReady() {
     if (mLoading) return;
     mLoading = true;
-    DebugLogger::Log(kClass, "OnRemoteReady -> loading", "scene", kNextScene);
+    DebugLogger::Log(kSplashScreenClass, "OnRemoteReady -> loading", "scene", kNextScene);
     engine::SceneManager::LoadScene(kNextScene);
 }
 

@@ -5,7 +5,7 @@
 #include "game/base/DebugLogger.h"
 
 namespace {
-constexpr const char* kClass = "VeskManager";
+constexpr const char* kVeskManagerClass = "VeskManager";
 }
 
 VeskManager& VeskManager::Instance() { return engine::Single<VeskManager>::Get(); }
@@ -34,32 +34,32 @@ void VeskManager::UseSdk(std::unique_ptr<PublisherSdk> sdk) {
 
 void VeskManager::SetAdMode(AdMode mode) {
     if (mEmbedded) mEmbedded->SetMode(mode);
-    else DebugLogger::Log(kClass, "SetAdMode ignored: the SDK in use is not the embedded one");
+    else DebugLogger::Log(kVeskManagerClass, "SetAdMode ignored: the SDK in use is not the embedded one");
 }
 
 bool VeskManager::IsRewardAdReady() const { return mSdk->IsRewardedReady(); }
 
 void VeskManager::ShowRewardingAd(const std::string& location, std::function<void(bool)> onComplete) {
-    DebugLogger::Log(kClass, "ShowRewardingAd", "location", location);
+    DebugLogger::Log(kVeskManagerClass, "ShowRewardingAd", "location", location);
     // The game relies on exactly one call; a second report from the SDK is dropped.
     auto called = std::make_shared<bool>(false);
     mSdk->ShowRewarded(location, [called, location, cb = std::move(onComplete)](bool shouldReward) {
         if (*called) {
-            DebugLogger::Log(kClass, "ShowRewardingAd: second report ignored", "location", location);
+            DebugLogger::Log(kVeskManagerClass, "ShowRewardingAd: second report ignored", "location", location);
             return;
         }
         *called = true;
-        DebugLogger::Log(kClass, "ShowRewardingAd -> done", "shouldReward", shouldReward);
+        DebugLogger::Log(kVeskManagerClass, "ShowRewardingAd -> done", "shouldReward", shouldReward);
         if (cb) cb(shouldReward);
     });
 }
 
 void VeskManager::ShowInterstitialAd(const std::string& location, std::function<void()> onContinueAction) {
-    DebugLogger::Log(kClass, "ShowInterstitialAd", "location", location);
+    DebugLogger::Log(kVeskManagerClass, "ShowInterstitialAd", "location", location);
     auto called = std::make_shared<bool>(false);
     mSdk->ShowInterstitial(location, [called, location, cb = std::move(onContinueAction)] {
         if (*called) {
-            DebugLogger::Log(kClass, "ShowInterstitialAd: second report ignored", "location", location);
+            DebugLogger::Log(kVeskManagerClass, "ShowInterstitialAd: second report ignored", "location", location);
             return;
         }
         *called = true;
@@ -68,7 +68,7 @@ void VeskManager::ShowInterstitialAd(const std::string& location, std::function<
 }
 
 void VeskManager::ShowRateUsPopup() {
-    DebugLogger::Log(kClass, "ShowRateUsPopup");
+    DebugLogger::Log(kVeskManagerClass, "ShowRateUsPopup");
     mSdk->ShowRateUs();
 }
 
@@ -78,17 +78,17 @@ bool VeskManager::ShouldShowPrivacySettings() const {
 }
 
 void VeskManager::ShowPrivacySettings() {
-    DebugLogger::Log(kClass, "ShowPrivacySettings");
+    DebugLogger::Log(kVeskManagerClass, "ShowPrivacySettings");
     mSdk->ShowPrivacySettings();
 }
 
 void VeskManager::ShowPrivacyPolicy() {
-    DebugLogger::Log(kClass, "ShowPrivacyPolicy");
+    DebugLogger::Log(kVeskManagerClass, "ShowPrivacyPolicy");
     mSdk->ShowPrivacyPolicy();
 }
 
 void VeskManager::ShowTermsOfUse() {
-    DebugLogger::Log(kClass, "ShowTermsOfUse");
+    DebugLogger::Log(kVeskManagerClass, "ShowTermsOfUse");
     mSdk->ShowTermsOfUse();
 }
 

@@ -10,11 +10,9 @@
 #include "game/base/DebugLogger.h"
 #include "game/services/VeskManager.h"
 #include "game/stage/CameraRig.h"
+#include "game/base/Switches.h"
 
 namespace {
-void SetActive(engine::GameObject* obj, bool active) {
-    if (obj) obj->SetActive(active);
-}
 BackgroundController* gBackground = nullptr;
 }  // namespace
 

@@ -4,13 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "game/base/DebugLogger.h"
+#include "game/base/Switches.h"
 
 namespace {
 PopupManager* gInstance = nullptr;
 
-void Show(Popup* popup, bool visible) {
-    if (popup) popup->gameObject().SetActive(visible);
-}
 }  // namespace
 
 const char* ToString(PopupId id) {
@@ -35,7 +33,7 @@ void PopupManager::RegisterPopups(std::initializer_list<std::pair<PopupId, Popup
             DebugLogger::Log("PopupManager", std::string("RegisterPopups -> missing popup = ") + ToString(id));
             continue;
         }
-        Show(popup, false);
+        SetActive(popup, false);
         mPopupRegistry[id] = popup;
     }
 }
@@ -53,9 +51,9 @@ void PopupManager::PushPopup(PopupId popupId) {
     }
     DebugLogger::Log("PopupManager", std::string("PushPopup -> popupId = ") + ToString(popupId));
     if (mHolder) mHolder->SetActive(true);
-    if (!mPopupStack.empty()) Show(mPopupStack.back(), false);
+    if (!mPopupStack.empty()) SetActive(mPopupStack.back(), false);
     mPopupStack.push_back(popup);
-    Show(popup, true);
+    SetActive(popup, true);
 }
 
 void PopupManager::PopPopup() {
@@ -64,12 +62,12 @@ void PopupManager::PopPopup() {
         return;
     }
     DebugLogger::Log("PopupManager", "PopPopup");
-    Show(mPopupStack.back(), false);
+    SetActive(mPopupStack.back(), false);
     mPopupStack.pop_back();
     if (mPopupStack.empty()) {
         if (mHolder) mHolder->SetActive(false);
     } else {
-        Show(mPopupStack.back(), true);
+        SetActive(mPopupStack.back(), true);
     }
 }
 

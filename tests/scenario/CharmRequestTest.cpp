@@ -81,7 +81,9 @@ TEST(CharmRequests, EveryRequestedCharmIsListedPlacedAsTappedAndEarnsItsStar) {
         // It is listed (first on a regular visit), and what is tapped comes to the nail.
         engine::GameObject* entry = EntryOf(game, number);
         ASSERT_NE(entry, nullptr) << "charm " << number << " is not listed";
-        if (!v.vip && !v.otherCharm) EXPECT_EQ(entry, &game.Find(kNormalList)->transform().GetChild(0)->gameObject());
+        if (!v.vip && !v.otherCharm) {
+            EXPECT_EQ(entry, &game.Find(kNormalList)->transform().GetChild(0)->gameObject());
+        }
         auto tapped = PictureOf(*entry);
         ASSERT_NE(tapped, nullptr);
         auto* phases = game.FindComponent<PlayPhasesControl>(true);
@@ -97,7 +99,9 @@ TEST(CharmRequests, EveryRequestedCharmIsListedPlacedAsTappedAndEarnsItsStar) {
         auto* gameplay = game.FindComponent<GameplayState>(true);
         ASSERT_TRUE(game.WaitUntil([&] { return gameplay->CurrentPlayState() == PlayState::RewardPhases; }, 5.0));
         EXPECT_EQ(phases->starRatingCounter, starsBefore + (v.otherCharm ? 0 : 1));
-        if (!v.otherCharm) EXPECT_EQ(p.SelectedAccessory, request.accessory);
+        if (!v.otherCharm) {
+            EXPECT_EQ(p.SelectedAccessory, request.accessory);
+        }
 
         // The five fingers wear the same charm.
         ASSERT_EQ(step->fingerAccessories.size(), 5u);

@@ -17,7 +17,6 @@
 #include "support/game/GameHarness.h"
 
 namespace {
-bool Visible(engine::GameObject* obj) { return obj && obj->activeInHierarchy(); }
 bool Visible(engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
 
 constexpr double kUntilDocked = RequestCard::kDelay + RequestCard::kPopSeconds + RequestCard::kShowSeconds + RequestCard::kFlySeconds;

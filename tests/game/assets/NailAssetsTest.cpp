@@ -71,7 +71,9 @@ TEST(NailAssetsTest, TheFilingNailIsTheShapedBlobWithASmoothEdgeOfPowderToFile) 
         for (size_t j = 0; j < out.size(); ++j) {
             EXPECT_GT(out[j], -1e-4f) << "point " << j << " lies inside the finished outline";
             EXPECT_LT(out[j], 0.25f) << "point " << j << " stands far out of the shape";
-            if (outline[j].y < 0.05f * length) EXPECT_NEAR(out[j], 0.0f, 1e-3f) << "the cuticle end is not filed";
+            if (outline[j].y < 0.05f * length) {
+                EXPECT_NEAR(out[j], 0.0f, 1e-3f) << "the cuticle end is not filed";
+            }
             most = std::max(most, out[j]);
             step = std::max(step, std::abs(out[(j + 1) % out.size()] - out[j]));
         }

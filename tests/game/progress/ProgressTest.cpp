@@ -583,8 +583,12 @@ TEST_F(ProgressTest, AStoredValueOutsideItsSenseIsBroughtIntoRangeWhenReadAndLog
         Progress& p = Restart();
         EXPECT_EQ(c.field(p.Data()), c.read);
         EXPECT_TRUE(engine::Log::CapturedContains(std::string(c.member) + " = " + c.stored + " is outside"));
-        if (std::string(c.member) != "currency") EXPECT_EQ(p.Currency(), 77);
-        if (std::string(c.member) != "wallLevel") EXPECT_EQ(p.WallLevel(), 3);
+        if (std::string(c.member) != "currency") {
+            EXPECT_EQ(p.Currency(), 77);
+        }
+        if (std::string(c.member) != "wallLevel") {
+            EXPECT_EQ(p.WallLevel(), 3);
+        }
     }
 }
 

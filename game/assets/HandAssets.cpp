@@ -399,7 +399,10 @@ std::shared_ptr<engine::Mesh> LoneFingerMesh(Finger finger) {
         const int f = static_cast<int>(finger);
         vec3 lo, hi;
         LoneFingerBounds(s, f, lo, hi);
-        slot = std::make_shared<engine::Mesh>(MeshOf(s, [&s, f](vec3 p) { return LoneFingerField(s, f, p); }, lo, hi, false));
+        // Built from code alone: kept by the start-up cache between runs of one build.
+        slot = std::make_shared<engine::Mesh>(engine::CachedMesh("finger-" + std::to_string(f), [&] {
+            return MeshOf(s, [&s, f](vec3 p) { return LoneFingerField(s, f, p); }, lo, hi, false);
+        }));
         slot->name = "Finger";
     }
     return slot;

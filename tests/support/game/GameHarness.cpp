@@ -153,6 +153,13 @@ bool GameHarness::TapUi(std::string_view nameOrPath) {
 
 engine::GameObject* GameHarness::Find(std::string_view nameOrPath) const { return mRuntime->scene().Find(nameOrPath); }
 
-GameFlow* GameHarness::Flow() const { return mRuntime->scene().FindObjectOfType<GameFlow>(true); }
+GameFlow* GameHarness::Flow() const {
+    // Remembered: tests ask for it in the predicates they wait on, every frame, and a search walks
+    // every object of the scene.
+    if (GameFlow* flow = mFlow.Get()) return flow;
+    GameFlow* flow = mRuntime->scene().FindObjectOfType<GameFlow>(true);
+    mFlow = flow;
+    return flow;
+}
 
 bool GameHarness::Screenshot(const fs::path& file) { return mRuntime->Capture(file); }

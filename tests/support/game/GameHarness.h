@@ -95,4 +95,5 @@ private:
     bool mOwnsDataDir = false;
     glm::vec2 mPointer{0.0f};
     std::unique_ptr<engine::Runtime> mRuntime;
+    mutable engine::Handle<GameFlow> mFlow;
 };

@@ -101,8 +101,6 @@ int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
     alSourcePlay(s);
     return alGetError() == AL_NO_ERROR ? channel : -1;
 }
-int Mix_Playing(int channel) { return State(channel) == AL_PLAYING || State(channel) == AL_PAUSED; }
-int Mix_Paused(int channel) { return State(channel) == AL_PAUSED; }
 void Mix_Pause(int channel) {
     if (channel < 0) {
         for (int c = 0; c < static_cast<int>(gAlSources.size()); ++c) Mix_Pause(c);

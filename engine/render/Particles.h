@@ -106,7 +106,6 @@ private:
     void Spawn(int count);
     std::vector<Particle> mParticles;
     bool mEmitting = false;
-    bool mPlayedOnce = false;
     float mCycleTime = 0.0f;
     float mEmitAccumulator = 0.0f;
     uint32_t mRng = 0x9e3779b9u;

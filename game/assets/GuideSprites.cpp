@@ -1,6 +1,8 @@
 // Painting runs per pixel; keep it fast in debug builds too.
 #define GLM_FORCE_INLINE
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O2")
+#endif
 
 #include "game/assets/GuideSprites.h"
 

@@ -3,7 +3,9 @@
 // grid. The field is evaluated a few hundred thousand times once per process; keep it fast in
 // debug builds too.
 #define GLM_FORCE_INLINE
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O2")
+#endif
 
 #include "game/assets/HandAssets.h"
 

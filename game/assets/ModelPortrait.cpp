@@ -1,6 +1,8 @@
 // Portraits are drawn per pixel; keep them quick in every build type.
 #define GLM_FORCE_INLINE
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O2")
+#endif
 
 #include "game/assets/ModelPortrait.h"
 

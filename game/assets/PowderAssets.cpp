@@ -1,5 +1,7 @@
 #define GLM_FORCE_INLINE
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O2")
+#endif
 
 #include "game/assets/PowderAssets.h"
 

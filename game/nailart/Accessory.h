@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class GameObject;
 class Transform;
 }

@@ -13,7 +13,7 @@
 #include "engine/core/Event.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class MeshRenderer;
 }
 class StencilStepHandler;

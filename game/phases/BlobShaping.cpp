@@ -1,6 +1,8 @@
 // The vertex pass runs up to twice a frame over every vertex of the blob; keep it fast in debug
 // builds too.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O2")
+#endif
 
 #include "game/phases/BlobShaping.h"
 

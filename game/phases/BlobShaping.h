@@ -19,7 +19,7 @@
 #include "engine/core/Event.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class Mesh;
 class MeshCollider;
 class MeshRenderer;

@@ -30,7 +30,7 @@
 
 namespace engine {
 class Animator;
-class AudioClip;
+struct AudioClip;
 class GameObject;
 class Material;
 class MeshRenderer;

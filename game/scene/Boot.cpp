@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/assets/ItemSprites.h"
 #include "game/assets/NailArtAssets.h"
+#include "game/assets/Palette.h"
 #include "game/assets/SalonAssets.h"
 #include "game/scene/MainScene.h"
 #include "game/services/SoundBank.h"
@@ -26,6 +27,8 @@ void Boot(engine::Runtime& runtime) {
     engine::CameraSystem::Install(runtime);
     engine::PhysicsSystem::Install(runtime);
     engine::PointerRaycaster::Install(runtime);
+    // Where a window's shape leaves room around the game view, the game's own soft pink shows.
+    if (engine::GameView* view = engine::GameView::Current()) view->surroundColor = Palette::PinkLight;
 
     // The generated assets under their resource paths.
     SoundBank::RegisterAll();

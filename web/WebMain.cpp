@@ -59,6 +59,10 @@ public:
     std::vector<std::string> PreferredLanguages() const override { return mInner->PreferredLanguages(); }
     int GlVersion() const override { return mInner->GlVersion(); }
     int MultisampleLimit() const override { return mInner->MultisampleLimit(); }
+    engine::OfferedAs OfferFile(const std::filesystem::path& file, const std::string& name, const std::string& type) override {
+        return mInner->OfferFile(file, name, type);
+    }
+    bool OpenAddress(const std::string& address) override { return mInner->OpenAddress(address); }
 
 private:
     std::unique_ptr<engine::Platform> mInner;

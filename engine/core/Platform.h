@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct PlatformEvents {
     int quitSignal = 0;  // the signal that asked to quit (SIGINT, SIGTERM), 0 for none
     int focus = 0;  // +1 gained, -1 lost, 0 unchanged
 };
+
+// How a file was handed over to the player outside the game (OfferFile).
+enum class OfferedAs { NotOffered, Download, ShareSheet };
 
 // The game view inside the drawable surface (see FitPortrait).
 struct ViewRect {
@@ -49,6 +53,15 @@ public:
     // The most samples per pixel worth drawing with on this screen: 1 where its pixels are
     // already small enough that multisampling only costs time.
     virtual int MultisampleLimit() const { return 4; }
+    // Hands a file of the game's own folders to the player, named `name` of media type `type`:
+    // a browser offers it to the share sheet where it has one for files, else downloads it.
+    // NotOffered where the platform has no such way (the desktop keeps files itself).
+    virtual OfferedAs OfferFile(const std::filesystem::path& file, const std::string& name, const std::string& type) {
+        return OfferedAs::NotOffered;
+    }
+    // Opens a page (an address, or one relative to the game's own) beside the game: a browser
+    // tab, the desktop's browser. False when it cannot.
+    virtual bool OpenAddress(const std::string& address) { return false; }
 };
 
 // The shape the game is laid out for (width / height): a 9:16 portrait screen.

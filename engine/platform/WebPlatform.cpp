@@ -48,6 +48,27 @@ EM_JS(void, SafeAreaInsets, (double* out), {
     });
 });
 
+// The page hands a file of the in-page file system to the player (window.nailsalonOfferFile):
+// 1 downloaded, 2 offered to the share sheet, 0 not at all.
+EM_JS(int, OfferFileToPage, (const char* path, const char* name, const char* type), {
+    try {
+        var how = window.nailsalonOfferFile ? window.nailsalonOfferFile(UTF8ToString(path), UTF8ToString(name), UTF8ToString(type)) : "";
+        return how === "download" ? 1 : how === "share" ? 2 : 0;
+    } catch (e) {
+        console.warn("nailsalon: the file could not be handed over (" + e + ")");
+        return 0;
+    }
+});
+
+// The page opens one of its pages, or another address, in a new tab (window.nailsalonOpen).
+EM_JS(int, OpenOnPage, (const char* address), {
+    try {
+        return window.nailsalonOpen && window.nailsalonOpen(UTF8ToString(address)) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+
 // The browser's languages, most preferred first, separated by commas.
 EM_JS(char*, WebLanguages, (), {
     var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || "en"];
@@ -124,6 +145,14 @@ public:
     glm::ivec2 DrawableSize() const override { return mSize; }
     ViewRect View() const override { return mView; }
     int MultisampleLimit() const override { return mRatio >= kSmallPixels ? 1 : 4; }
+    OfferedAs OfferFile(const std::filesystem::path& file, const std::string& name, const std::string& type) override {
+        switch (OfferFileToPage(file.c_str(), name.c_str(), type.c_str())) {
+            case 1: return OfferedAs::Download;
+            case 2: return OfferedAs::ShareSheet;
+            default: return OfferedAs::NotOffered;
+        }
+    }
+    bool OpenAddress(const std::string& address) override { return OpenOnPage(address.c_str()) != 0; }
     double Seconds() const override { return emscripten_get_now() / 1000.0; }
     bool Headless() const override { return false; }
     std::vector<std::string> PreferredLanguages() const override {

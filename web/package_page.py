@@ -80,7 +80,9 @@ def main():
     for name in COPIED:
         files[pathlib.Path(name).name] = (HERE / name).read_bytes()
 
-    version = hashlib.sha256(b"".join(hashlib.sha256(files[n]).digest() for n in sorted(files))).hexdigest()[:16]
+    # The version covers everything served, the page and the worker's own code included.
+    templates = [(HERE / "index.html").read_bytes(), (HERE / "sw.js").read_bytes()]
+    version = hashlib.sha256(b"".join(hashlib.sha256(b).digest() for b in [files[n] for n in sorted(files)] + templates)).hexdigest()[:16]
     sizes = {n: len(files[n]) for n in ("nailsalon.js", "nailsalon.wasm", "fonts-latin.pack", "fonts-cjk.pack")}
     files["index.html"] = fill((HERE / "index.html").read_text(encoding="utf-8"),
                                {"version": version, "sizes": sizes, "packs": record_packs})

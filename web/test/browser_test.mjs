@@ -4,19 +4,20 @@
 //   1. the page (scripts, WebAssembly, fonts) fits in 10 MB compressed;
 //   2. the first load, on a throttled mobile link (1.6 Mbit/s, 150 ms), paints a moving bar at
 //      once that fills with the bytes received and reaches the game;
-//   3. level 1 plays to the hub (the game's autoplay drives it, as a careful player would); the
-//      run's end shows a card that says so, and a touch on it brings the game back, progress kept;
+//   3. level 1 plays to the hub (the game's autoplay drives it, as a careful player would), the
+//      back gesture in the middle of it leaving it running; the run's end shows a card that says
+//      so, and a touch on it brings the game back, progress kept;
 //   4. on the hub: Escape and the back gesture are the back key (the leave question opens, then
 //      closes); a hidden page pauses the game; held sideways, a turn card covers the paused
-//      game; a 390 x 844 phone is filled (no black bars) and its canvas is bounded at two
-//      device pixels, also on a 3x screen; the manifest is valid and Chromium sees nothing that
-//      keeps the page from being installed; a saved snapshot becomes a download;
+//      game; a 390 x 844 phone is filled (no black bars) and its canvas is bounded at two device
+//      pixels, also on a 3x screen; the manifest is valid and Chromium sees nothing that keeps
+//      the page from being installed; a saved snapshot becomes a download;
 //   5. two tabs: a second one says the game is open elsewhere and does not start it; the first
 //      buys a salon upgrade; the second takes over, the first saves and stops, and the purchase
-//      is in the second and stays there while the second plays on; the back gesture in a level
-//      leaves the level running; an offline reload (the service worker's copy) plays;
+//      is in the second, which buys another; an offline reload (the service worker's copy)
+//      plays, with both purchases there;
 //   6. leaving: "Yes" to the leave question goes back to where the player came from, and coming
-//      forward again finds the game running or a card that brings it back on a touch;
+//      forward again finds the game running;
 //   7. the hub comes up in Japanese; sound starts with the first touch, with no warning from the
 //      browser before it; shaders compile; no script or GL errors;
 //   8. a broken preferences file in IndexedDB is reported and kept aside, not overwritten.
@@ -58,9 +59,11 @@ const MOBILE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, up
 const NO_THROTTLE = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
 const PHONE = { width: 360, height: 640 };
 let passed = 0, failed = 0;
+const started = Date.now();
 function check(name, ok, detail = "") {
   if (ok) passed++; else failed++;
-  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? " (" + detail + ")" : ""}`);
+  const at = `${Math.round((Date.now() - started) / 1000)} s`;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? " (" + detail + ")" : ""} [${at}]`);
 }
 
 // 1. Size budget: everything the page loads, as the server sends it (brotli where there is a copy).
@@ -187,21 +190,22 @@ const pressEscape = async (p) => {
   await p.keyboard.up("Escape");
   await framesPass(p, 2);
 };
-// A finger on the screen for a few frames, as a person's tap is.
-const touch = async (p, x, y) => {
+// A finger on the screen for a few frames, as a person's tap is; then a couple more frames for
+// the game to answer, unless the tap leaves the page.
+const touch = async (p, x, y, leaves = false) => {
   await p.cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
   await framesPass(p, 3);
   await p.cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await framesPass(p, 2);
+  if (!leaves) await framesPass(p, 2);
 };
 // Touches the named interface object; false when it is not shown.
-const tapObject = async (p, name) => {
+const tapObject = async (p, name, leaves = false) => {
   const box = await waitToLocate(p, name);
   if (!box) return false;
   // Let its opening tween settle, then touch its middle.
-  await framesPass(p, 20);
+  await framesPass(p, 8);
   const b = (await locate(p, name)) || box;
-  await touch(p, b.x + b.width / 2, b.y + b.height / 2);
+  await touch(p, b.x + b.width / 2, b.y + b.height / 2, leaves);
   return true;
 };
 const record = async (p) => p.evaluate(() => {
@@ -281,6 +285,17 @@ try {
         first !== null && full ? `all ${(load.fill.total / 1e6).toFixed(2)} MB (unpacked) at ${(full[0] / 1000).toFixed(1)} s, ` +
                                  `the first game frame at ${(first / 1000).toFixed(1)} s on 1.6 Mbit/s with 150 ms latency` : "");
   check("a fresh browser starts a fresh record", !!(await waitForLine(page, /Progress:: Load -> no stored progress/)));
+  // The back gesture in the level: the page stays, the level goes on (and is played to its end below).
+  await waitForLine(page, /GameFlow:: _SwitchState -> gameState = Play/);
+  await framesPass(page, 30);
+  const inLevel = await game(page);
+  await page.evaluate(() => history.back());
+  await framesPass(page, 20);
+  const afterBack = await game(page);
+  check("the back gesture in a level leaves the level running on the page", page.url().startsWith(base) &&
+        afterBack.time > inLevel.time && !afterBack.paused && !(await card(page)) &&
+        !page.log.some((l) => /gameState = Hub/.test(l)) &&
+        (await page.evaluate(() => history.state && history.state.nailsalon === "guard")));
   const before = { ...(await game(page)), wall: Date.now() };
   const level = await waitForLine(page, /^autoplay: level 1 /, LEVEL_TIMEOUT_MS);
   const after = { ...(await game(page)), wall: Date.now() };
@@ -302,15 +317,13 @@ try {
   check("a touch on the card brings the game back, the progress kept", !!loaded && !/no stored progress/.test(loaded) &&
         !/currentLevel = 1\b/.test(loaded) && (await firstFrame(page)) !== null, loaded || "no load line");
 
-  // 4: the hub, at 1.5 device pixels.
-  await screen(page, PHONE.width, PHONE.height, 1.5);
+  // 4: the hub. Its checks play at one device pixel, in cheaper frames; its picture is drawn at
+  // 1.5, once the customer has come in.
+  await screen(page, PHONE.width, PHONE.height, 1);
   page.log = [];
   await page.goto(base + "?log=1");
   check("the reloaded page draws", (await firstFrame(page)) !== null);
-  // The customer walks in and sits; then the hub shows her request.
-  check("the customer comes in with a request", !!(await waitForLine(page, /HubUi:: UpdateRequest/)));
-  await gameSecondsPass(page, 2);
-  await shot(page, "web-hub.png");
+  await waitForLine(page, /_SwitchState -> gameState = Hub/);
 
   // Escape asks before leaving; the back gesture then answers as a second back press does.
   page.log = [];
@@ -331,12 +344,12 @@ try {
   check("a hidden page pauses the game", hidden.paused && stillHidden.time === hidden.time,
         `paused ${hidden.paused}, game time ${hidden.time.toFixed(2)} then ${stillHidden.time.toFixed(2)}`);
   await setHidden(page, false);
-  await framesPass(page, 10);
+  await framesPass(page, 5);
   const shown = await game(page);
   check("a shown page resumes it", !shown.paused && shown.time > stillHidden.time);
 
   // Held sideways: the turn card covers the game, which waits.
-  await screen(page, PHONE.height, PHONE.width, 1.5);
+  await screen(page, PHONE.height, PHONE.width, 1);
   await framesPass(page, 3);
   const sideways = await game(page);
   await framesPass(page, 5);
@@ -344,7 +357,7 @@ try {
   check("held sideways, a card asks to turn the phone and the game waits", turnShown && (await game(page)).paused &&
         (await game(page)).time === sideways.time);
   await shot(page, "web-turn.png");
-  await screen(page, PHONE.width, PHONE.height, 1.5);
+  await screen(page, PHONE.width, PHONE.height, 1);
   await framesPass(page, 5);
   check("upright again, the card goes and the game goes on", !(await game(page)).paused &&
         (await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display === "none")));
@@ -361,7 +374,7 @@ try {
   const backing3 = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check("the canvas is bounded at two device pixels", backing2.join("x") === "780x1688" && backing3.join("x") === "780x1688",
         `${backing2.join("x")} at 2x, ${backing3.join("x")} at 3x`);
-  await screen(page, PHONE.width, PHONE.height, 1.5);
+  await screen(page, PHONE.width, PHONE.height, 1);
   await framesPass(page, 3);
 
   // Installable: a valid manifest and nothing Chromium holds against installing the page.
@@ -394,10 +407,19 @@ try {
   await pressEscape(page);
   check("Escape leaves the collection for the hub", !!(await waitForLine(page, /_SwitchState -> gameState = Hub/)));
 
+  // The hub as a player sees it, at 1.5 device pixels: the customer has walked in and sat, and
+  // the hub shows her request.
+  check("the customer comes in with a request", !!(await waitForLine(page, /HubUi:: UpdateRequest/)));
+  await screen(page, PHONE.width, PHONE.height, 1.5);
+  await gameSecondsPass(page, 2);  // back from the collection, the hub fades in
+  await shot(page, "web-hub.png");
+  await screen(page, PHONE.width, PHONE.height, 1);
+
   // 5: a second tab of the game says so and waits; the first buys a salon upgrade. (A tab
   // in the background draws no frames, as a phone's does: each is brought to the front to play.)
   const second = await openPage(context);
-  await second.goto(base + "?log=1");
+  await screen(second, PHONE.width, PHONE.height, 1);
+  await second.goto(base + "?log=1&quality=low");
   check("a second tab says the game is open elsewhere", await waitForCard(second, "elsewhere"));
   await page.bringToFront();
   await framesPass(page, 20);
@@ -418,10 +440,12 @@ try {
   const taken = await record(second);
   check("the second tab has the first one's purchase", !!secondLoad && !!taken && taken.interiorLevel === 2 && taken.currency < coins,
         taken ? `interior level ${taken.interiorLevel}, ${taken.currency} coins` : "no record");
-  await waitForLine(second, /HubUi:: UpdateRequest/);
+  // The second plays on: it buys the wall too, on top of the first one's interior.
   second.log = [];
-  await tapObject(second, "tapToStart");
-  check("the second tab plays on", !!(await waitForLine(second, /GameFlow:: _SwitchState -> gameState = Play/)));
+  await tapObject(second, "btn_salon");
+  await tapObject(second, "wall/btn_buy");
+  check("the second tab plays on", !!(await waitForLine(second, /Progress:: WallLevel -> value = 2/)));
+  await second.evaluate(() => window.nailsalonSaveNow());
   // In front again, the first tab draws no frame of the game.
   await page.bringToFront();
   const stoppedAt = (await game(page)).reports;
@@ -432,16 +456,6 @@ try {
   }));
   check("the first tab draws no more frames", (await game(page)).reports === stoppedAt);
   await second.bringToFront();
-  // The back gesture in a level: the page stays and the level goes on.
-  const inLevel = await game(second);
-  await second.evaluate(() => history.back());
-  await framesPass(second, 20);
-  const afterBack = await game(second);
-  check("the back gesture in a level leaves the level running on the page", second.url().startsWith(base) &&
-        afterBack.time > inLevel.time && !afterBack.paused && !(await card(second)) &&
-        !second.log.some((l) => /gameState = Hub/.test(l)));
-  await shot(second, "web-level2.png");
-  await second.evaluate(() => window.nailsalonSaveNow());
   await page.close();
   page = second;
 
@@ -452,18 +466,20 @@ try {
   const offlineLoad = await waitForLine(page, /Progress:: Load -> /);
   const offlineRecord = await record(page);
   check("an offline reload plays", (await firstFrame(page)) !== null && !!offlineLoad && (await framesPass(page, 10)));
-  check("nothing either tab saved is lost", !!offlineRecord && offlineRecord.interiorLevel === 2 && offlineRecord.currentLevel >= 2,
-        offlineRecord ? `interior level ${offlineRecord.interiorLevel}, level ${offlineRecord.currentLevel}` : "no record");
+  check("nothing either tab saved is lost", !!offlineRecord && offlineRecord.interiorLevel === 2 && offlineRecord.wallLevel === 2 &&
+        offlineRecord.currentLevel >= 2,
+        offlineRecord ? `interior level ${offlineRecord.interiorLevel}, wall level ${offlineRecord.wallLevel}, level ${offlineRecord.currentLevel}` : "no record");
   await context.setOffline(false);
 
   // 6: "Yes" to the leave question goes back to where the player came from (the tab's blank
   // page before the game), and coming forward finds the game, or a card that brings it back.
-  await waitForLine(page, /HubUi:: UpdateRequest/);
+  await waitForLine(page, /_SwitchState -> gameState = Hub/);
+  await framesPass(page, 5);
   page.log = [];
   await page.evaluate(() => history.back());
   await waitForLine(page, /PushPopup -> popupId = Confirmation/);
   const left = page.waitForURL((u) => !u.href.startsWith(base), { timeout: WAIT_MS }).then(() => true, () => false);
-  await tapObject(page, "btn_yes");
+  await tapObject(page, "btn_yes", true);
   check("\"Yes\" leaves the page for where the player came from", await left, page.url());
   await page.goForward();
   await page.waitForFunction(() => window.nailsalonCard === "closed" || (window.nailsalon && window.nailsalon.reports > 5),
@@ -473,6 +489,7 @@ try {
   check("coming forward again finds the game running", back !== null && (await framesPass(page, 5)) && !(await card(page)));
 
   // 7: the hub in Japanese, from the subset fonts (a picture to look at beside the desktop's).
+  await screen(page, PHONE.width, PHONE.height, 1.5);
   page.log = [];
   await page.goto(base + "?language=ja&log=1");
   check("the Japanese hub comes up", !!(await waitForLine(page, /HubUi:: UpdateRequest/)));

@@ -1,7 +1,8 @@
 // Measures the browser page (figures for the README, not a test): what it sends, its first
 // frame on a throttled mobile link (1.6 Mbit/s, 150 ms latency), and the game's page work a
-// frame and frames a second at 1, 2 and 3 device pixels on a 390 x 844 phone, in Debian's
-// headless Chromium (SwiftShader: the frame rate is this machine's CPU drawing, not a phone's GPU).
+// frame and frames a second at 1, 2 and 3 device pixels on a 390 x 844 phone showing the hub (a
+// returning player's, the customer seated), in Debian's headless Chromium (SwiftShader: the frame
+// rate is this machine's CPU drawing, not a phone's GPU).
 //
 //   node web/test/bench.mjs [PAGE_FOLDER] [SECONDS_PER_SCREEN]     (after scripts/web.sh)
 import { chromium } from "playwright-core";
@@ -56,7 +57,7 @@ try {
       warn(t, ...rest);
     };
   });
-  await page.goto(base + "?autoplay=1&seed=3&log=1", { waitUntil: "commit" });
+  await page.goto(base + "?seed=3&log=1", { waitUntil: "commit" });
   await page.waitForFunction(() => window.nailsalonMainScene !== undefined, null, { timeout: 300000 });
   const t = await page.evaluate(() => ({ ...window.nailsalonTimes, first: window.nailsalonFirstFrame, main: window.nailsalonMainScene,
                                          longest: window.nailsalon.workMax }));
@@ -65,10 +66,15 @@ try {
               `first game frame (the splash) at ${(t.first / 1000).toFixed(1)} s, the main scene at ${(t.main / 1000).toFixed(1)} s; ` +
               `longest frame of the page's work until then ${t.longest.toFixed(0)} ms`);
   await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
-  // The level under autoplay at each pixel density, on the real clock.
-  await page.waitForFunction(() => window.nailsalon.time > 3, null, { timeout: 300000 });
-  console.log("| device pixels | canvas | multisampling | page work a frame | frames a second |");
-  console.log("| --- | --- | --- | --- | --- |");
+  // A returning player's hub at each pixel density, on the real clock.
+  await page.evaluate(() => new Promise((done) => {
+    FS.writeFile("/save/prefs.json", JSON.stringify({ progress: JSON.stringify({ currentLevel: 2 }) }));
+    FS.syncfs(false, () => done());
+  }));
+  await page.reload();
+  await page.waitForFunction(() => window.nailsalon && window.nailsalon.time > 8, null, { timeout: 300000 });
+  console.log("| device pixels | canvas | page work a frame | frames a second |");
+  console.log("| --- | --- | --- | --- |");
   for (const scale of [1, 2, 3]) {
     await cdp.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: scale, mobile: true });
     await page.waitForTimeout(1500);  // the canvas and the game view take the new size
@@ -76,7 +82,7 @@ try {
     await page.waitForTimeout(seconds * 1000);
     const b = await page.evaluate(() => ({ ...window.nailsalon, now: performance.now() }));
     const frames = b.reports - a.reports;
-    console.log(`| ${scale} | ${a.w} x ${a.h} | ${a.w / 390 >= 1.75 ? "none" : "4x"} | ${((b.workSum - a.workSum) / frames).toFixed(1)} ms | ` +
+    console.log(`| ${scale} | ${a.w} x ${a.h} | ${((b.workSum - a.workSum) / frames).toFixed(1)} ms | ` +
                 `${(frames / ((b.now - a.now) / 1000)).toFixed(1)} |`);
   }
 } finally {

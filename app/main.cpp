@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     engine::StartupCache::SetFolder(engine::StartupCache::DefaultFolder());
     engine::Runtime runtime(cl.config, std::move(platform));
     game::Boot(runtime);
+    if (!cl.config.firstScene.empty()) runtime.LoadSceneNow(cl.config.firstScene);
     const int code = runtime.Run();  // the save is written when Run returns
     engine::Process::MarkExiting();  // so the tear-down below does not wait for threads
     return code;

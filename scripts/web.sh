@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser page into a folder (default build/web/page): installs what the web build
 # needs (scripts/setup.sh), prepares a writable emscripten cache, subsets the fonts to the
-# characters the texts use, and compiles the game to WebAssembly (incrementally: a second run
-# with nothing changed compiles nothing).
-# Serve it with:  python3 -m http.server 8080 --bind 127.0.0.1 --directory build/web/page
+# characters the texts use, compiles the game to WebAssembly and puts the page together with
+# its fonts, service worker, manifest and precompressed copies (incrementally: a second run with
+# nothing changed compiles and compresses nothing).
+# Serve it with:  web/serve.py build/web/page     (http://127.0.0.1:8080/)
 #
 #   scripts/web.sh [--out DIR] [--test]     --test also runs the headless-browser test
 set -euo pipefail
@@ -36,16 +37,14 @@ export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
 # Fonts for the three languages, cut down to what the texts can show.
 /usr/bin/python3 web/subset_fonts.py --texts data/Localization --out "$WORK/fonts"
 
-jobs=$(nproc); [ "$jobs" -gt 6 ] && jobs=6
+jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
 emcmake cmake -S . -B "$WORK/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DNAILSALON_TESTS=OFF -DNAILSALON_BENCH=OFF -DNAILSALON_WEB_FONTS="$WORK/fonts" > /dev/null
+  -DNAILSALON_TESTS=OFF -DNAILSALON_BENCH=OFF > /dev/null
 cmake --build "$WORK/cmake" -j "$jobs"
 
-mkdir -p "$OUT"
-cp "$WORK/cmake/nailsalon.js" "$WORK/cmake/nailsalon.wasm" "$WORK/cmake/nailsalon.data" "$OUT/"
-cp web/index.html "$OUT/index.html"
-echo "web: page in $OUT ($(du -sh "$OUT" | cut -f1)); serve with"
-echo "  python3 -m http.server 8080 --bind 127.0.0.1 --directory $OUT"
+/usr/bin/python3 web/package_page.py --build "$WORK/cmake" --fonts "$WORK/fonts" --out "$OUT"
+echo "web: page in $OUT; serve it with"
+echo "  web/serve.py $OUT"
 
 if [ $RUN_TEST -eq 1 ]; then
   bash web/test/run.sh "$OUT"

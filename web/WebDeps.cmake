@@ -6,8 +6,6 @@
 # web/include/epoxy/gl.h), fonts come from the page's own folder, so those targets carry only what
 # the browser needs. glm, nlohmann-json and stb are header libraries used from Debian's packages.
 
-set(NAILSALON_WEB_FONTS "" CACHE PATH "Folder of the subset fonts to put in the page")
-
 # Debian's header-only libraries, seen through a folder of links so that the rest of /usr/include
 # (the host's C library) never mixes with emscripten's.
 set(WEB_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)

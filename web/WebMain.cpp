@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Platform.h"
 #include "game/scene/Boot.h"
@@ -55,6 +58,11 @@ public:
     bool Headless() const override { return false; }
     std::vector<std::string> PreferredLanguages() const override { return mInner->PreferredLanguages(); }
     int GlVersion() const override { return mInner->GlVersion(); }
+    int MultisampleLimit() const override { return mInner->MultisampleLimit(); }
+    engine::OfferedAs OfferFile(const std::filesystem::path& file, const std::string& name, const std::string& type) override {
+        return mInner->OfferFile(file, name, type);
+    }
+    bool OpenAddress(const std::string& address) override { return mInner->OpenAddress(address); }
 
 private:
     std::unique_ptr<engine::Platform> mInner;
@@ -76,6 +84,20 @@ EM_JS(char*, PageQuery, (), {
 
 EM_JS(void, SyncSaved, (), {
     if (Module.nailsalonSync) Module.nailsalonSync();
+});
+
+// The run ended (the player chose to leave): the page saves what is left and leaves or says so.
+EM_JS(void, ReportEnded, (), {
+    if (Module.nailsalonEnded) Module.nailsalonEnded();
+});
+
+// A located rectangle in canvas pixels (from the top left) for the page, in CSS pixels; a
+// negative size reports nothing found.
+EM_JS(void, ReportLocated, (double x, double y, double w, double h, double canvasW, double canvasH), {
+    var c = Module.canvas;
+    var sx = c.clientWidth / canvasW;
+    var sy = c.clientHeight / canvasH;
+    Module.nailsalonLocated = w < 0 ? null : {x: x * sx, y: y * sy, width: w * sx, height: h * sy};
 });
 
 // The state after a frame, for the page (window.nailsalon).
@@ -150,6 +172,7 @@ void Frame() {
         gRuntime->prefs().FlushIfDirty();
         CheckSaved();
         std::printf("nailsalon: the run ended\n");
+        ReportEnded();
     }
     ReportFrame(static_cast<double>(gRuntime->frame()), gRuntime->time(), gRuntime->paused() ? 1 : 0,
                 emscripten_get_now() - start, more ? 0 : 1);
@@ -163,6 +186,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_flush() {
     if (!gRuntime) return;
     gRuntime->prefs().FlushIfDirty();
     CheckSaved();
+}
+
+// Called by the page when another tab takes the game over: writes pending preferences, hands the
+// folder to IndexedDB and stops the frame loop for good (the page then says where the game went).
+extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_stop() {
+    if (!gRuntime) return;
+    gRuntime->prefs().FlushIfDirty();
+    CheckSaved();
+    emscripten_cancel_main_loop();
+}
+
+// Where the shown interface object named by `path` is on the page, in CSS pixels from the
+// canvas's top left, as Module.nailsalonLocated = {x, y, width, height} (null when nothing shown
+// matches). `path` is the object's name, or the last names of its path ("interior/btn_buy"). The
+// page's tests touch what a player would see, wherever the screen lays it out.
+extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_locate(const char* path) {
+    const engine::RectTransform* found = nullptr;
+    const std::string wanted = path ? path : "";
+    if (gRuntime && !wanted.empty())
+        for (engine::RectTransform* rect : gRuntime->scene().FindObjectsOfType<engine::RectTransform>(false)) {
+            std::string full;
+            for (const engine::Transform* t = &rect->transform(); t; t = t->parent())
+                full = t->gameObject().name + (full.empty() ? "" : "/" + full);
+            if (full == wanted || (full.size() > wanted.size() && full.compare(full.size() - wanted.size(), wanted.size(), wanted) == 0 &&
+                                   full[full.size() - wanted.size() - 1] == '/')) {
+                found = rect;
+                break;
+            }
+        }
+    if (!found) {
+        ReportLocated(0, 0, -1, -1, 1, 1);
+        return;
+    }
+    const engine::UiRect r = found->screenRect();  // game-view pixels from the bottom left
+    const engine::ViewRect v = gRuntime->platform().View();
+    const glm::ivec2 drawable = gRuntime->platform().DrawableSize();
+    // To canvas pixels from the top left, then to CSS pixels.
+    const double left = v.x + r.x, top = v.y + (v.height - (r.y + r.height));
+    ReportLocated(left, top, static_cast<double>(r.width), static_cast<double>(r.height),
+                  static_cast<double>(std::max(drawable.x, 1)), static_cast<double>(std::max(drawable.y, 1)));
 }
 
 int main() {

@@ -1,20 +1,16 @@
-# The browser page: the game compiled to WebAssembly (its texts are built in, as on the desktop)
-# with its fonts preloaded into the page's file system. Included by the top CMakeLists.txt only under emscripten.
+# The browser page: the game compiled to WebAssembly (its texts are built in, as on the desktop).
+# The page fetches its fonts itself (web/package_page.py packs them, web/index.html unpacks them
+# into /fonts). Included by the top CMakeLists.txt only under emscripten.
 
 add_executable(nailsalon ${CMAKE_SOURCE_DIR}/web/WebMain.cpp)
 target_compile_options(nailsalon PRIVATE ${NAILSALON_WARNINGS})
 target_link_libraries(nailsalon PRIVATE game)
-set(WEB_PRELOAD "")
-if(NAILSALON_WEB_FONTS)
-  list(APPEND WEB_PRELOAD "SHELL:--preload-file ${NAILSALON_WEB_FONTS}@/fonts" "SHELL:--exclude-file *.txt")
-endif()
 target_link_options(nailsalon PRIVATE
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=1048576
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -lhtml5.js -lopenal
   -sEXPORTED_RUNTIME_METHODS=['FS','ccall']
-  -sEXPORTED_FUNCTIONS=['_main','_nailsalon_back','_nailsalon_flush']
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/WebGlState.js"
-  ${WEB_PRELOAD})
+  -sEXPORTED_FUNCTIONS=['_main','_nailsalon_back','_nailsalon_flush','_nailsalon_cover','_nailsalon_stop','_nailsalon_locate','_nailsalon_audio_start']
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/WebGlState.js")
 set_target_properties(nailsalon PROPERTIES LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/WebGlState.js)
 set_target_properties(nailsalon PROPERTIES SUFFIX ".js")

@@ -4,22 +4,43 @@
 #ifdef __EMSCRIPTEN__
 // The browser has no SDL_mixer: the few mixer calls this file makes are answered here by
 // emscripten's OpenAL, which plays through Web Audio (one source per channel, one buffer per
-// clip). The page resumes the audio context on the first touch, as browsers require.
+// clip). Browsers start sound only from a touch, click or key, and warn in the console for every
+// audio context made or played before one; so Web Audio is started by the page from inside the
+// player's first gesture (nailsalon_audio_start, see web/index.html). Until then the channels keep
+// what they were asked (volume, a looping sound playing or paused) and one-shot sounds are
+// dropped: the looping background starts with the first touch, as if it had played all along.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <emscripten.h>
+
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+struct Mix_Chunk {
+    const uint8_t* bytes = nullptr;  // owned by the clip the device keeps alive
+    uint32_t length = 0;
+    ALuint buffer = 0;  // made once Web Audio runs
+};
 namespace {
 using Uint8 = uint8_t;
 using Uint32 = uint32_t;
 constexpr int AUDIO_S16SYS = 0x8010, SDL_INIT_AUDIO = 0x10, MIX_MAX_VOLUME = 128;
 ALCdevice* gAlDevice = nullptr;
 ALCcontext* gAlContext = nullptr;
-std::vector<ALuint> gAlSources;
+bool gWanted = false;  // the mixer was opened (Web Audio starts at the first gesture)
+// What each channel was asked, kept so that Web Audio can pick it up when it starts.
+struct Channel {
+    ALuint source = 0;
+    Mix_Chunk* chunk = nullptr;
+    bool looping = false, playing = false, paused = false;
+    float gain = 1.0f;
+};
+std::vector<Channel> gChannels;
+bool Running() { return gAlContext != nullptr; }
 const char* SDL_GetError() { return "Web Audio is not available in this browser"; }
 const char* Mix_GetError() { return SDL_GetError(); }
 const char* SDL_getenv(const char*) { return nullptr; }
@@ -28,48 +49,84 @@ int SDL_InitSubSystem(int) { return 0; }
 void SDL_QuitSubSystem(int) {}
 const char* SDL_GetCurrentAudioDriver() { return "Web Audio"; }
 int Mix_OpenAudioDevice(int, int, int, int, const char*, int) {
-    gAlDevice = alcOpenDevice(nullptr);
-    if (!gAlDevice) return -1;
-    gAlContext = alcCreateContext(gAlDevice, nullptr);
-    if (!gAlContext || !alcMakeContextCurrent(gAlContext)) return -1;
+    gWanted = true;
     return 0;
 }
 int Mix_AllocateChannels(int n) {
-    gAlSources.assign(static_cast<size_t>(n), 0);
-    alGenSources(n, gAlSources.data());
+    gChannels.assign(static_cast<size_t>(n), Channel{});
     return n;
 }
+bool MakeBuffer(Mix_Chunk* chunk) {
+    if (chunk->buffer) return true;
+    alGenBuffers(1, &chunk->buffer);
+    alBufferData(chunk->buffer, AL_FORMAT_STEREO16, chunk->bytes, static_cast<ALsizei>(chunk->length), 44100);
+    if (alGetError() == AL_NO_ERROR) return true;
+    alDeleteBuffers(1, &chunk->buffer);
+    chunk->buffer = 0;
+    return false;
+}
+bool StartSource(Channel& c) {
+    if (!c.source || !c.chunk || !MakeBuffer(c.chunk)) return false;
+    alSourceStop(c.source);
+    alSourcei(c.source, AL_BUFFER, static_cast<ALint>(c.chunk->buffer));
+    alSourcei(c.source, AL_LOOPING, c.looping ? AL_TRUE : AL_FALSE);
+    alSourcef(c.source, AL_GAIN, c.gain);
+    alSourcePlay(c.source);
+    return alGetError() == AL_NO_ERROR;
+}
+// Opens Web Audio (from inside a gesture) and starts the looping sounds that are meant to play.
+void StartWebAudio() {
+    if (!gWanted || Running()) return;
+    gAlDevice = alcOpenDevice(nullptr);
+    if (!gAlDevice) return;
+    gAlContext = alcCreateContext(gAlDevice, nullptr);
+    if (!gAlContext || !alcMakeContextCurrent(gAlContext)) {
+        if (gAlContext) alcDestroyContext(gAlContext);
+        alcCloseDevice(gAlDevice);
+        gAlContext = nullptr;
+        gAlDevice = nullptr;
+        return;
+    }
+    for (Channel& c : gChannels) {
+        alGenSources(1, &c.source);
+        alSourcef(c.source, AL_GAIN, c.gain);
+        if (c.playing && c.looping && StartSource(c) && c.paused) alSourcePause(c.source);
+        if (!c.looping) c.playing = c.paused = false;
+    }
+    engine::Log::Write("Audio: Web Audio started with the player's first touch");
+}
 void Mix_CloseAudio() {
-    if (!gAlSources.empty()) alDeleteSources(static_cast<ALsizei>(gAlSources.size()), gAlSources.data());
-    gAlSources.clear();
-    alcMakeContextCurrent(nullptr);
-    if (gAlContext) alcDestroyContext(gAlContext);
-    if (gAlDevice) alcCloseDevice(gAlDevice);
+    for (Channel& c : gChannels)
+        if (c.source) alDeleteSources(1, &c.source);
+    gChannels.clear();
+    if (Running()) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(gAlContext);
+        alcCloseDevice(gAlDevice);
+    }
     gAlContext = nullptr;
     gAlDevice = nullptr;
+    gWanted = false;
 }
-ALuint Source(int channel) {
-    return channel >= 0 && channel < static_cast<int>(gAlSources.size()) ? gAlSources[static_cast<size_t>(channel)] : 0;
+Channel* At(int channel) {
+    return channel >= 0 && channel < static_cast<int>(gChannels.size()) ? &gChannels[static_cast<size_t>(channel)] : nullptr;
 }
 ALint State(int channel) {
     ALint state = AL_STOPPED;
-    if (ALuint s = Source(channel)) alGetSourcei(s, AL_SOURCE_STATE, &state);
+    Channel* c = At(channel);
+    if (!c) return state;
+    if (!Running()) return c->playing ? (c->paused ? AL_PAUSED : AL_PLAYING) : AL_STOPPED;
+    if (c->source) alGetSourcei(c->source, AL_SOURCE_STATE, &state);
     return state;
 }
 void SDL_PauseAudio(int) {}
 void SDL_LockAudio() {}
 void SDL_UnlockAudio() {}
-}  // namespace
-struct Mix_Chunk {
-    ALuint buffer = 0;
-};
-namespace {
 Mix_Chunk* Mix_QuickLoad_RAW(uint8_t* bytes, Uint32 length) {
     auto* chunk = new Mix_Chunk;
-    alGenBuffers(1, &chunk->buffer);
-    alBufferData(chunk->buffer, AL_FORMAT_STEREO16, bytes, static_cast<ALsizei>(length), 44100);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &chunk->buffer);
+    chunk->bytes = bytes;
+    chunk->length = length;
+    if (Running() && !MakeBuffer(chunk)) {
         delete chunk;
         return nullptr;
     }
@@ -77,41 +134,67 @@ Mix_Chunk* Mix_QuickLoad_RAW(uint8_t* bytes, Uint32 length) {
 }
 void Mix_FreeChunk(Mix_Chunk* chunk) {
     if (!chunk) return;
-    alDeleteBuffers(1, &chunk->buffer);
+    for (Channel& c : gChannels)
+        if (c.chunk == chunk) {
+            if (Running() && c.source) {
+                alSourceStop(c.source);
+                alSourcei(c.source, AL_BUFFER, 0);
+            }
+            c.chunk = nullptr;
+            c.playing = c.paused = false;
+        }
+    if (chunk->buffer) alDeleteBuffers(1, &chunk->buffer);
     delete chunk;
+}
+void Halt(Channel& c) {
+    c.playing = c.paused = false;
+    if (Running() && c.source) alSourceStop(c.source);
 }
 int Mix_HaltChannel(int channel) {
     if (channel < 0) {
-        for (ALuint s : gAlSources) alSourceStop(s);
-    } else if (ALuint s = Source(channel)) {
-        alSourceStop(s);
+        for (Channel& c : gChannels) Halt(c);
+    } else if (Channel* c = At(channel)) {
+        Halt(*c);
     }
     return 0;
 }
 int Mix_Volume(int channel, int volume) {
-    if (ALuint s = Source(channel)) alSourcef(s, AL_GAIN, static_cast<float>(volume) / MIX_MAX_VOLUME);
+    if (Channel* c = At(channel)) {
+        c->gain = static_cast<float>(volume) / MIX_MAX_VOLUME;
+        if (Running() && c->source) alSourcef(c->source, AL_GAIN, c->gain);
+    }
     return volume;
 }
 int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
-    ALuint s = Source(channel);
-    if (!s || !chunk) return -1;
-    alSourceStop(s);
-    alSourcei(s, AL_BUFFER, static_cast<ALint>(chunk->buffer));
-    alSourcei(s, AL_LOOPING, loops < 0 ? AL_TRUE : AL_FALSE);
-    alSourcePlay(s);
-    return alGetError() == AL_NO_ERROR ? channel : -1;
+    Channel* c = At(channel);
+    if (!c || !chunk) return -1;
+    c->chunk = chunk;
+    c->looping = loops < 0;
+    c->paused = false;
+    if (!Running()) {
+        c->playing = c->looping;  // a one-shot before the first touch is not heard, and not waited for
+        return channel;
+    }
+    c->playing = true;
+    return StartSource(*c) ? channel : -1;
 }
 void Mix_Pause(int channel) {
     if (channel < 0) {
-        for (int c = 0; c < static_cast<int>(gAlSources.size()); ++c) Mix_Pause(c);
-    } else if (ALuint s = Source(channel); s && State(channel) == AL_PLAYING) {
-        alSourcePause(s);
+        for (int c = 0; c < static_cast<int>(gChannels.size()); ++c) Mix_Pause(c);
+    } else if (Channel* c = At(channel); c && State(channel) == AL_PLAYING) {
+        c->paused = true;
+        if (Running()) alSourcePause(c->source);
     }
 }
 void Mix_Resume(int channel) {
-    if (ALuint s = Source(channel); s && State(channel) == AL_PAUSED) alSourcePlay(s);
+    if (Channel* c = At(channel); c && State(channel) == AL_PAUSED) {
+        c->paused = false;
+        if (Running()) alSourcePlay(c->source);
+    }
 }
 }  // namespace
+// Called by the page from inside the player's first touch, click or key.
+extern "C" EMSCRIPTEN_KEEPALIVE void nailsalon_audio_start() { StartWebAudio(); }
 #else
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -61,7 +61,7 @@ InputState& State();
 }  // namespace Input
 
 namespace Screen {
-// Size of the game view in pixels (9:16 portrait).
+// Size of the game view in pixels (portrait, 9:16 to 9:21; see FitPortrait).
 int Width();
 int Height();
 void SetSize(int w, int h);

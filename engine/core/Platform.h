@@ -2,6 +2,8 @@
 // languages. The SDL desktop backend and the headless backend implement it (engine/platform).
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -19,7 +21,10 @@ struct PlatformEvents {
     int focus = 0;  // +1 gained, -1 lost, 0 unchanged
 };
 
-// The game view inside the drawable surface: a 9:16 rectangle, letterboxed.
+// How a file was handed over to the player outside the game (OfferFile).
+enum class OfferedAs { NotOffered, Download, ShareSheet };
+
+// The game view inside the drawable surface (see FitPortrait).
 struct ViewRect {
     int x = 0, y = 0, width = 540, height = 960;
 };
@@ -45,9 +50,29 @@ public:
     virtual std::vector<std::string> PreferredLanguages() const { return {}; }
     // The GL version of the context (e.g. 43 for 4.3), 0 without graphics.
     virtual int GlVersion() const { return 0; }
+    // The most samples per pixel worth drawing with on this screen: 1 where its pixels are
+    // already small enough that multisampling only costs time.
+    virtual int MultisampleLimit() const { return 4; }
+    // Hands a file of the game's own folders to the player, named `name` of media type `type`:
+    // a browser offers it to the share sheet where it has one for files, else downloads it.
+    // NotOffered where the platform has no such way (the desktop keeps files itself).
+    virtual OfferedAs OfferFile(const std::filesystem::path& file, const std::string& name, const std::string& type) {
+        return OfferedAs::NotOffered;
+    }
+    // Opens a page (an address, or one relative to the game's own) beside the game: a browser
+    // tab, the desktop's browser. False when it cannot.
+    virtual bool OpenAddress(const std::string& address) { return false; }
 };
 
-// Fits a 9:16 rectangle centred in a surface of the given size.
+// The shape the game is laid out for (width / height): a 9:16 portrait screen.
+inline constexpr float kPortraitAspect = 9.0f / 16.0f;
+// The tallest view the game fills (9:21, the tallest phones); a taller surface gets bars.
+inline constexpr float kTallestAspect = 9.0f / 21.0f;
+
+// The game view in a surface of the given size, centred: the whole surface when its shape lies
+// between 9:16 and 9:21 (a tall phone is filled: the scene and the interface reach its real
+// height), a 9:16 rectangle with bars at the sides on a wider surface, and a 9:21 one with bars
+// above and below on a taller surface. A 9:16 surface (540 x 960) gets exactly itself.
 inline ViewRect FitPortrait(int surfaceWidth, int surfaceHeight) {
     ViewRect r;
     if (surfaceWidth <= 0 || surfaceHeight <= 0) return r;
@@ -56,7 +81,7 @@ inline ViewRect FitPortrait(int surfaceWidth, int surfaceHeight) {
         r.width = surfaceHeight * 9 / 16;
     } else {
         r.width = surfaceWidth;
-        r.height = surfaceWidth * 16 / 9;
+        r.height = std::min(surfaceHeight, surfaceWidth * 21 / 9);
     }
     r.x = (surfaceWidth - r.width) / 2;
     r.y = (surfaceHeight - r.height) / 2;

@@ -73,6 +73,7 @@ std::string Usage() {
            "  --monkey              random touches, flicks, long holds, back keys and focus changes\n"
            "  --record-input FILE   write every touch and back key of the session as a touch script\n"
            "  --log                 print the game's log\n"
+           "  --scene NAME          start in the named scene instead of the game's first (tools: AppIcon)\n"
            "  --help                show this text\n";
 }
 
@@ -225,6 +226,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--record-input") {
             if (!value(v) || v.empty()) return fail("--record-input needs a file name");
             c.recordInput = v;
+        } else if (a == "--scene") {
+            if (!value(v) || v.empty()) return fail("--scene needs a scene name");
+            c.firstScene = v;
         } else if (a == "--language") {
             if (!value(v) || !IsLanguageTag(v)) return fail("--language needs a language code such as en, ja or zh-Hans");
             c.gameArgs.push_back("language=" + v);

@@ -184,6 +184,11 @@ public:
     bool Headless() const override { return false; }
     std::vector<std::string> PreferredLanguages() const override { return sdl::PreferredLanguages(); }
     int GlVersion() const override { return mGlVersion; }
+    // A web address in the desktop's browser; the game has no pages of its own beside it.
+    bool OpenAddress(const std::string& address) override {
+        if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0) return false;
+        return SDL_OpenURL(address.c_str()) == 0;
+    }
 
 private:
     // Window coordinates (points, top left) to game-view pixels (bottom left).

@@ -50,6 +50,25 @@ float Camera::aspect() const {
     return s.y > 0.0f ? s.x / s.y : 1.0f;
 }
 
+namespace {
+// How much taller than framed the view is: 1 when it is at least as wide as framedAspect.
+float Opening(const Camera& c) {
+    if (c.targetTexture || c.framedAspect <= 0.0f) return 1.0f;
+    const float a = c.aspect();
+    return a > 0.0f && a < c.framedAspect ? c.framedAspect / a : 1.0f;
+}
+}  // namespace
+
+float Camera::drawnFieldOfView() const {
+    const float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
+    const float opening = Opening(*this);
+    if (opening == 1.0f) return fov;
+    const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * opening);
+    return std::clamp(glm::degrees(half * 2.0f), 0.01f, 179.0f);
+}
+
+float Camera::drawnOrthographicSize() const { return orthographicSize * Opening(*this); }
+
 glm::mat4 Camera::ViewMatrix() const {
     const Transform& t = transform();
     glm::mat4 camToWorld = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
@@ -61,11 +80,10 @@ glm::mat4 Camera::ProjectionMatrix() const {
     float n = std::max(nearClipPlane, 1e-4f);
     float f = std::max(farClipPlane, n + 1e-3f);
     if (orthographic) {
-        float h = orthographicSize, w = orthographicSize * aspect();
+        float h = drawnOrthographicSize(), w = h * aspect();
         return glm::ortho(-w, w, -h, h, n, f);
     }
-    float fov = std::clamp(fieldOfView, 0.01f, 179.0f);
-    return glm::perspective(glm::radians(fov), aspect(), n, f);
+    return glm::perspective(glm::radians(drawnFieldOfView()), aspect(), n, f);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
@@ -87,9 +105,10 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
     float ny = screen.y / s.y * 2.0f - 1.0f;
     glm::vec3 local;
     if (orthographic) {
-        local = {nx * orthographicSize * aspect(), ny * orthographicSize, screen.z};
+        const float h = drawnOrthographicSize();
+        local = {nx * h * aspect(), ny * h, screen.z};
     } else {
-        float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)) * 0.5f);
+        float tanHalf = std::tan(glm::radians(drawnFieldOfView()) * 0.5f);
         local = {nx * tanHalf * aspect() * screen.z, ny * tanHalf * screen.z, screen.z};
     }
     const Transform& t = transform();

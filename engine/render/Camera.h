@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Platform.h"
 #include "engine/render/Ray.h"
 
 namespace engine {
@@ -33,6 +34,11 @@ public:
     float orthographicSize = 5.0f;  // half the view height in world units
     // Draw into this texture instead of the game view (its aspect ratio is used).
     std::shared_ptr<RenderTexture> targetTexture;
+    // The narrowest shape (width / height) the shots are framed for. On a game view narrower
+    // than this (a tall phone) the camera keeps the framing's sides and shows more above and
+    // below: the vertical field of view (or orthographic size) opens up. 0 turns this off;
+    // a camera drawing into a texture never does it.
+    float framedAspect = kPortraitAspect;
 
     // The enabled camera tagged "MainCamera", else the first enabled one, else nullptr.
     static Camera* main();
@@ -41,6 +47,10 @@ public:
 
     // Width / height of what this camera draws into (the game view, or targetTexture when set).
     float aspect() const;
+    // The vertical field of view drawn (degrees): fieldOfView, opened up on a view narrower than
+    // framedAspect. The orthographic half height drawn, the same way.
+    float drawnFieldOfView() const;
+    float drawnOrthographicSize() const;
     // Size in pixels of what this camera draws into.
     glm::vec2 pixelSize() const;
     // World to camera space in GL's convention (looking down -z).

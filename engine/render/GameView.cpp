@@ -39,18 +39,21 @@ bool GameView::Ensure(int w, int h) {
     if (!ctx) return false;
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (gl::Alive(mContext) && mFbo && w == mWidth && h == mHeight) return true;
+    // 4x multisampling, none at low quality or where the screen's pixels are small already.
+    Runtime* rt = Runtime::Current();
+    const int wanted = rt && rt->config().quality == GraphicsQuality::Low ? 1
+                       : rt                                                ? std::clamp(rt->platform().MultisampleLimit(), 1, 4)
+                                                                           : 4;
+    if (gl::Alive(mContext) && mFbo && w == mWidth && h == mHeight && wanted == mWanted) return true;
     Release();
     mContext = ctx;
     mWidth = w;
     mHeight = h;
+    mWanted = wanted;
 
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    // Try 4x multisampling first (none at low quality); fall back to a plain framebuffer if the
-    // driver refuses it.
-    Runtime* rt = Runtime::Current();
-    const int wanted = rt && rt->config().quality == GraphicsQuality::Low ? 1 : 4;
+    // Try the samples wanted first; fall back to a plain framebuffer if the driver refuses them.
     for (int samples : {std::min(wanted, static_cast<int>(maxSamples)), 1}) {
         if (samples < 1) continue;
         glGenFramebuffers(1, &mFbo);
@@ -120,7 +123,7 @@ void GameView::Present(const ViewRect& view, glm::ivec2 drawable) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, drawable.x, drawable.y);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(surroundColor.r, surroundColor.g, surroundColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mResolveFbo);
     // The view rectangle is measured from the top of the drawable; GL counts from the bottom.

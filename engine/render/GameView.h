@@ -1,8 +1,9 @@
 // The game-view framebuffer: what the 3D renderer (order 100), the interface (200) and overlays
 // (300) draw into each frame, multisampled when the GL context allows. After order 100 it is
 // left bound with viewport 0,0,width,height, depth test, blending and culling off, no program.
-// The present step (900) resolves it and blits it letterboxed (black bars) into the window; it
-// is also what screenshots and tests read back. Exists while a Renderer is installed.
+// The present step (900) resolves it and blits it into the window at the view rectangle, the
+// rest of the window in the surround colour (black unless the game sets its own); it is also
+// what screenshots and tests read back. Exists while a Renderer is installed.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +29,8 @@ public:
     int height() const { return mHeight; }
     // Samples per pixel of the drawing framebuffer (1 when multisampling is not there).
     int samples() const { return mSamples; }
+    // The colour around the view where the window's shape differs from it.
+    glm::vec4 surroundColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     // Makes the framebuffer match the game-view size and binds it for drawing, viewport
     // 0,0,width,height. False without GL.
@@ -40,7 +43,7 @@ public:
 
     // Resolves the drawn frame into the single-sample copy.
     void Resolve();
-    // Resolves and blits the frame into the default framebuffer at `view`, black elsewhere.
+    // Resolves and blits the frame into the default framebuffer at `view`, the surround colour elsewhere.
     void Present(const ViewRect& view, glm::ivec2 drawableSize);
     // The current frame as RGBA8 (bottom row first); empty without GL.
     Bitmap ReadPixels();
@@ -50,7 +53,7 @@ public:
 private:
     void Release();
     bool Ensure(int w, int h);
-    int mWidth = 0, mHeight = 0, mSamples = 1;
+    int mWidth = 0, mHeight = 0, mSamples = 1, mWanted = 0;
     unsigned mFbo = 0, mColorRb = 0, mDepthRb = 0;
     unsigned mResolveFbo = 0, mResolveTex = 0;
     uint64_t mContext = 0;

@@ -32,6 +32,7 @@ float Canvas::scaleFactor() const {
     float w = static_cast<float>(std::max(1, Screen::Width()));
     float h = static_cast<float>(std::max(1, Screen::Height()));
     float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
+    if (expand) return std::min(w / rw, h / rh);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float logW = std::log2(w / rw), logH = std::log2(h / rh);
     return std::exp2(logW + (logH - logW) * m);

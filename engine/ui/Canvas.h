@@ -1,5 +1,6 @@
 // The root of an interface: a canvas lays out its children against a reference resolution of
-// 1080 x 1920 scaled to the game view, and draws them in hierarchy order (later siblings on top).
+// 1080 x 1920 scaled to the game view (on a view taller than 9:16 the canvas is as wide as the
+// reference and taller, so what is anchored to the top or bottom edge follows the real edge), and draws them in hierarchy order (later siblings on top).
 // Canvases draw in ascending sortOrder (equal orders in creation order). A canvas below another
 // canvas is drawn as part of the outer one. CanvasGroup fades and locks a whole subtree.
 #pragma once
@@ -16,7 +17,10 @@ class Canvas : public UiBehaviour {
 public:
     // The layout's design size in canvas units.
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
-    // 0 scales by width, 1 by height, in between a mix (logarithmic, as usual for phone layouts).
+    // True: the reference rectangle always fits inside the view whole, and a view of another
+    // shape gives the layout more room in one direction. False: scaled by matchWidthOrHeight.
+    bool expand = true;
+    // Without expand: 0 scales by width, 1 by height, in between a mix (logarithmic).
     float matchWidthOrHeight = 0.5f;
     // Higher orders draw on top and take touches first.
     int sortOrder = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -261,14 +262,37 @@ void CollectionUi::PowderTab() { ShowPage(panel_powder, powderTab_active, progre
 void CollectionUi::NailTab() { ShowPage(panel_nail, nailTab_active, progress_nail, false); }
 
 void CollectionUi::SaveToGallary(const std::string& filename) {
-    const SnapshotGallery::SaveResult result =
-        SnapshotGallery::SaveToGallery(SnapshotFolderInUse(), filename, GalleryFolderInUse());
+    // Where the platform hands files to the player itself (a browser: the share sheet or a
+    // download), the picture goes that way and the note says which; otherwise it is copied into
+    // the player's pictures folder.
+    std::string savedText = UiKit::Text("saved_to_gallery", "Saved to your gallery!");
+    SnapshotGallery::SaveResult result;
+    engine::OfferedAs offered = engine::OfferedAs::NotOffered;
+    if (engine::Runtime* rt = engine::Runtime::Current()) {
+        const std::optional<std::string> refused = SnapshotGallery::CheckName(filename);
+        const std::filesystem::path file = SnapshotFolderInUse() / filename;
+        std::error_code ec;
+        if (!refused && std::filesystem::is_regular_file(file, ec))
+            offered = rt->platform().OfferFile(file, filename, "image/png");
+    }
+    if (offered == engine::OfferedAs::Download) {
+        result.saved = true;
+        savedText = UiKit::Text("saved_to_downloads", "Saved to your downloads!");
+        DebugLogger::Log("CollectionUi", "SaveToGallary -> offered", "as", "download");
+    } else if (offered == engine::OfferedAs::ShareSheet) {
+        result.saved = true;
+        savedText = UiKit::Text("saved_to_share", "Choose where to keep your picture");
+        DebugLogger::Log("CollectionUi", "SaveToGallary -> offered", "as", "share sheet");
+    } else {
+        result = SnapshotGallery::SaveToGallery(SnapshotFolderInUse(), filename, GalleryFolderInUse());
+    }
     CancelInvoke("DeactivateConfirmation");
     if (!result.saved) {
         DebugLogger::Log("CollectionUi", "Failed to update Android Gallery -> " + result.error);
         SetActive(confirmationPopup, false);
         SetActive(failurePopup, true);
     } else {
+        if (engine::Text* text = TextOf(confirmationPopup)) text->SetText(savedText);
         SetActive(failurePopup, false);
         SetActive(confirmationPopup, true);
     }

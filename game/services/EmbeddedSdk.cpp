@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "game/services/AnalyticsSink.h"
 #include "game/base/DebugLogger.h"
@@ -217,19 +218,30 @@ void EmbeddedSdk::ShowRateUs() {
                "Thank you for playing! You can rate us on the store page:", mSettings.storePageUrl);
 }
 
+namespace {
+// Opens one of the game's pages beside the game where the platform can (a browser tab).
+bool OpenPage(const char* address) {
+    engine::Runtime* rt = engine::Runtime::Current();
+    return rt && address && *address && rt->platform().OpenAddress(address);
+}
+}  // namespace
+
 void EmbeddedSdk::ShowPrivacySettings() {
+    OpenPage(mSettings.privacySettingsUrl);
     ShowNotice("privacySettings", "privacy_settings", "Privacy settings", "notice_privacy_settings_body",
                "This version shows no personalised ads and sends nothing over the network. Details:",
                mSettings.privacySettingsUrl);
 }
 
 void EmbeddedSdk::ShowPrivacyPolicy() {
-    ShowNotice("privacyPolicy", "privacy_policy", "Privacy policy", "notice_page_body", "Read it on our website:",
-               mSettings.privacyPolicyUrl);
+    const bool opened = OpenPage(mSettings.privacyPolicyUrl);
+    ShowNotice("privacyPolicy", "privacy_policy", "Privacy policy", opened ? "notice_page_opened" : "notice_page_body",
+               opened ? "It opens in a new tab:" : "Read it on our website:", mSettings.privacyPolicyUrl);
 }
 
 void EmbeddedSdk::ShowTermsOfUse() {
-    ShowNotice("termsOfUse", "terms_of_use", "Terms of use", "notice_page_body", "Read it on our website:",
-               mSettings.termsOfUseUrl);
+    const bool opened = OpenPage(mSettings.termsOfUseUrl);
+    ShowNotice("termsOfUse", "terms_of_use", "Terms of use", opened ? "notice_page_opened" : "notice_page_body",
+               opened ? "It opens in a new tab:" : "Read it on our website:", mSettings.termsOfUseUrl);
 }
 

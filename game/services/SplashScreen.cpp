@@ -1,5 +1,6 @@
 #include "game/services/SplashScreen.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -15,9 +16,19 @@
 
 namespace {
 constexpr const char* kSplashScreenClass = "SplashScreen";
+
+std::vector<std::function<void()>>& WarmUpSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
 }
+}  // namespace
+
+void SplashScreen::SetWarmUp(std::vector<std::function<void()>> steps) { WarmUpSteps() = std::move(steps); }
 
 void SplashScreen::Awake() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    mWarmUp = rt && !rt->platform().Headless() && !WarmUpSteps().empty();
+    if (engine::GameObject* bar = gameObject().FindChild("Canvas/Bar")) bar->SetActive(mWarmUp);
     mReady = Lumo_RemoteConfigHelper::OnRemoteReady.Subscribe([this] { OnRemoteReady(); });
 }
 
@@ -29,13 +40,32 @@ void SplashScreen::Start() {
 void SplashScreen::OnDestroy() { mReady.Reset(); }
 
 void SplashScreen::OnRemoteReady() {
-    if (mLoading) return;
+    mRemoteReady = true;
+    LoadWhenReady();
+}
+
+void SplashScreen::LoadWhenReady() {
+    if (mLoading || !mRemoteReady || (mWarmUp && mWarmedUp < WarmUpSteps().size())) return;
     mLoading = true;
     DebugLogger::Log(kSplashScreenClass, "OnRemoteReady -> loading", "scene", kNextScene);
     engine::SceneManager::LoadScene(kNextScene);
 }
 
 void SplashScreen::Update() {
+    // A piece of the warm-up at least, and more while the frame has time for it.
+    const auto& steps = WarmUpSteps();
+    if (mWarmUp && mWarmedUp < steps.size()) {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            steps[mWarmedUp++]();
+        } while (mWarmedUp < steps.size() &&
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < kWarmUpSecondsPerFrame);
+        if (engine::GameObject* fill = gameObject().FindChild("Canvas/Bar/Fill"))
+            if (auto* rect = fill->GetComponent<engine::RectTransform>())
+                rect->anchorMax.x = static_cast<float>(mWarmedUp) / static_cast<float>(steps.size());
+        LoadWhenReady();
+    }
+
     // The loading dots breathe one after another.
     mClock += engine::Time::DeltaTime();
     engine::GameObject* dots = gameObject().FindChild("Canvas/Dots");
@@ -47,7 +77,40 @@ void SplashScreen::Update() {
     }
 }
 
-void RegisterSplashScene(engine::Runtime& runtime) { runtime.RegisterScene(SplashScreen::kSceneName, [] { BuildSplashScene(); }); }
+namespace {
+// The white badge with the polish bottle: the splash's emblem, and the app's icon.
+void Badge(engine::Transform& parent, float diameter, glm::vec2 offset) {
+    auto& badge = engine::CreateUiObject("Badge", &parent);
+    badge.CenterIn({diameter, diameter}, offset);
+    auto& badgeImg = badge.gameObject().AddComponent<engine::Image>();
+    badgeImg.color = Palette::White;
+    badgeImg.cornerRadius = diameter * 0.5f;
+    badgeImg.shadow = {.color = Palette::Shadow, .offset = {0.0f, -diameter * 0.04f}, .blur = diameter * 0.1f};
+    auto& icon = engine::CreateUiObject("Icon", &badge.transform());
+    icon.CenterIn({diameter * 0.64f, diameter * 0.64f});
+    auto& iconImg = icon.gameObject().AddComponent<engine::Image>();
+    iconImg.sprite = UiSprites::Get(UiSprites::Icon::Polish);
+    iconImg.preserveAspect = true;
+}
+}  // namespace
+
+void RegisterSplashScene(engine::Runtime& runtime) {
+    runtime.RegisterScene(SplashScreen::kSceneName, [] { BuildSplashScene(); });
+    runtime.RegisterScene(kAppIconScene, [] { BuildAppIconScene(); });
+}
+
+void BuildAppIconScene() {
+    engine::Runtime* rt = engine::Runtime::Current();
+    engine::UiSystem::Install(*rt);
+    engine::GameObject& canvasObj = rt->scene().CreateObject("Canvas");
+    canvasObj.AddComponent<engine::Canvas>();
+    auto& bg = engine::CreateUiObject("Background", &canvasObj.transform());
+    bg.StretchToParent();
+    bg.gameObject().AddComponent<engine::Image>().color = Palette::PinkLight;
+    // The square in the middle of the 9:16 view is the icon: the badge fills 62 % of it, inside
+    // the circle a launcher may cut a maskable icon to.
+    Badge(canvasObj.transform(), 1080.0f * 0.62f, {0.0f, 0.0f});
+}
 
 void BuildSplashScene() {
     engine::Runtime* rt = engine::Runtime::Current();
@@ -79,17 +142,7 @@ void BuildSplashScene() {
         img.cornerRadius = b.size.x * 0.5f;
     }
 
-    auto& badge = engine::CreateUiObject("Badge", &canvasObj.transform());
-    badge.CenterIn({360.0f, 360.0f}, {0.0f, 260.0f});
-    auto& badgeImg = badge.gameObject().AddComponent<engine::Image>();
-    badgeImg.color = Palette::White;
-    badgeImg.cornerRadius = 180.0f;
-    badgeImg.shadow = {.color = Palette::Shadow, .offset = {0.0f, -14.0f}, .blur = 36.0f};
-    auto& icon = engine::CreateUiObject("Icon", &badge.transform());
-    icon.CenterIn({230.0f, 230.0f});
-    auto& iconImg = icon.gameObject().AddComponent<engine::Image>();
-    iconImg.sprite = UiSprites::Get(UiSprites::Icon::Polish);
-    iconImg.preserveAspect = true;
+    Badge(canvasObj.transform(), 360.0f, {0.0f, 260.0f});
 
     auto& title = engine::CreateUiObject("Title", &canvasObj.transform());
     title.StretchHorizontally(0.5f, 180.0f, -20.0f, 60.0f, 60.0f);
@@ -119,6 +172,19 @@ void BuildSplashScene() {
         img.color = dotColors[i];
         img.cornerRadius = 22.0f;
     }
+
+    // How far the warm-up got (shown only when there is one, see SplashScreen::Awake).
+    auto& bar = engine::CreateUiObject("Bar", &canvasObj.transform());
+    bar.AnchorAt({0.5f, 0.0f}, {460.0f, 24.0f}, {0.0f, 170.0f});
+    auto& track = bar.gameObject().AddComponent<engine::Image>();
+    track.color = Palette::White;
+    track.cornerRadius = 12.0f;
+    auto& fill = engine::CreateUiObject("Fill", &bar.transform());
+    fill.StretchToParent();
+    fill.anchorMax.x = 0.0f;
+    auto& fillImg = fill.gameObject().AddComponent<engine::Image>();
+    fillImg.color = Palette::Pink;
+    fillImg.cornerRadius = 12.0f;
 
     root.AddComponent<SplashScreen>();
 }

@@ -16,10 +16,11 @@ enum class ConsentType { UA, NPA, PA, NotRequired };
 
 // Addresses and timings of the embedded SDK (one place; nothing is hard-coded at the call sites).
 struct VeskSettings {
-    const char* privacyPolicyUrl = "https://nailsalon.example/privacy-policy";
-    const char* termsOfUseUrl = "https://nailsalon.example/terms-of-use";
+    // The game's own pages, beside the browser page (web/privacy.html, web/terms.html).
+    const char* privacyPolicyUrl = "privacy.html";
+    const char* termsOfUseUrl = "terms.html";
     const char* storePageUrl = "https://nailsalon.example/store";        // where the rating prompt leads
-    const char* privacySettingsUrl = "https://nailsalon.example/privacy";  // shown by the privacy settings
+    const char* privacySettingsUrl = "privacy.html#settings";  // shown by the privacy settings
     double rewardedVideoSeconds = 5.0;  // length of a simulated rewarded video
     double interstitialSeconds = 3.0;   // length of a simulated interstitial
     double videoReloadSeconds = 2.0;    // after a simulated video, the next one is ready this much later

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Platform.h"
 #include "engine/platform/CommandLine.h"
 
 using namespace engine;
@@ -161,4 +162,28 @@ TEST(CommandLine, QualityAndDrawingOfHeadlessRuns) {
     EXPECT_TRUE(ParseCommandLine({"--headless"}).config.drawOnlyCaptures);
     EXPECT_FALSE(ParseCommandLine({"--headless", "--draw-every-frame"}).config.drawOnlyCaptures);
     EXPECT_TRUE(ParseCommandLine({"--headless"}).config.handleSignals);
+}
+
+// The game view in a surface: a 9:16 surface is the view itself; a taller one up to 9:21 is
+// filled whole; beyond that, and on a wider one, the view is centred with room around it.
+TEST(CommandLine, TheViewFillsPortraitSurfacesUpToTheTallestPhones) {
+    struct Case {
+        int w, h;
+        ViewRect view;
+    } cases[] = {
+        {540, 960, {0, 0, 540, 960}},      // the desktop's default window
+        {780, 1688, {0, 0, 780, 1688}},    // 390 x 844 at two device pixels (9:19.5)
+        {900, 2100, {0, 0, 900, 2100}},    // 9:21 exactly
+        {540, 1400, {0, 70, 540, 1260}},   // taller than 9:21: bars above and below
+        {768, 1024, {96, 0, 576, 1024}},   // a tablet: bars at the sides
+        {1280, 720, {437, 0, 405, 720}},   // landscape
+        {0, 960, {0, 0, 540, 960}},        // no surface yet: the default view
+    };
+    for (const Case& c : cases) {
+        const ViewRect v = FitPortrait(c.w, c.h);
+        EXPECT_EQ(v.x, c.view.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.view.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.width, c.view.width) << c.w << "x" << c.h;
+        EXPECT_EQ(v.height, c.view.height) << c.w << "x" << c.h;
+    }
 }

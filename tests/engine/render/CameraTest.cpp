@@ -89,3 +89,39 @@ TEST(Camera, MainIsTheTaggedEnabledCameraElseTheFirst) {
     run.rt.Step();
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+// On a view taller than 9:16 the shot keeps its sides: what touched the left and right edges at
+// 9:16 still does, and more of the scene shows above and below. A camera drawing into a texture,
+// or one with the framing turned off, keeps its own field of view.
+TEST(Camera, ATallerViewKeepsTheFramedSidesAndShowsMoreAboveAndBelow) {
+    rendertest::CpuRun run;  // 540 x 960
+    Camera& cam = MakeCam("Cam", {0, 0, -10});
+    cam.fieldOfView = 50.0f;
+    const float halfHeight = 10.0f * std::tan(glm::radians(25.0f));
+    const glm::vec3 side{halfHeight * 9.0f / 16.0f, 0.0f, 0.0f};
+    const glm::vec3 top{0.0f, halfHeight, 0.0f};
+    EXPECT_NEAR(cam.WorldToViewportPoint(side).x, 1.0f, 1e-4f);
+    EXPECT_NEAR(cam.WorldToViewportPoint(top).y, 1.0f, 1e-4f);
+
+    Screen::SetSize(540, 1170);  // 9:19.5
+    EXPECT_NEAR(cam.WorldToViewportPoint(side).x, 1.0f, 1e-4f);
+    const float topNow = cam.WorldToViewportPoint(top).y;
+    EXPECT_NEAR(topNow, 0.5f + 0.5f * 960.0f / 1170.0f, 1e-4f);
+    EXPECT_GT(cam.drawnFieldOfView(), 50.0f);
+    // Screen and world still invert each other through the opened lens.
+    const glm::vec3 p{1.0f, -2.5f, 3.0f};
+    EXPECT_NEAR(glm::length(cam.ScreenToWorldPoint(cam.WorldToScreenPoint(p)) - p), 0.0f, 1e-3f);
+    // The same for an orthographic camera.
+    cam.orthographic = true;
+    cam.orthographicSize = 4.0f;
+    EXPECT_NEAR(cam.WorldToViewportPoint({4.0f * 9.0f / 16.0f, 0.0f, 0.0f}).x, 1.0f, 1e-4f);
+    cam.orthographic = false;
+
+    cam.framedAspect = 0.0f;
+    EXPECT_FLOAT_EQ(cam.drawnFieldOfView(), 50.0f);
+    EXPECT_GT(cam.WorldToViewportPoint(side).x, 1.0f + 1e-3f);  // the sides are cut off
+    cam.framedAspect = kPortraitAspect;
+    // A view at 9:16 or wider is drawn with the field of view as set.
+    Screen::SetSize(540, 960);
+    EXPECT_FLOAT_EQ(cam.drawnFieldOfView(), 50.0f);
+}

@@ -119,7 +119,15 @@ TEST(RectTransform, CanvasScalesToTheGameView) {
     EXPECT_FLOAT_EQ(run.canvas->scaleFactor(), 0.5f);
     Screen::SetSize(1080, 1920);
     EXPECT_FLOAT_EQ(run.canvas->scaleFactor(), 1.0f);
-    Screen::SetSize(1080, 1200);  // wider than 9:16: matching width alone keeps the layout's width
+    // A tall phone (9:19.5): the layout keeps its width and reaches the real height.
+    Screen::SetSize(1170, 2532);
+    EXPECT_FLOAT_EQ(run.canvas->rootRect().width, 1080.0f);
+    EXPECT_NEAR(run.canvas->rootRect().height, 2532.0f * 1080.0f / 1170.0f, 0.01f);
+    // Wider than 9:16: the layout keeps its height and gets room at the sides.
+    Screen::SetSize(1080, 1200);
+    EXPECT_FLOAT_EQ(run.canvas->rootRect().height, 1920.0f);
+    EXPECT_FLOAT_EQ(run.canvas->rootRect().width, 1728.0f);
+    run.canvas->expand = false;  // matching width alone keeps the layout's width
     run.canvas->matchWidthOrHeight = 0.0f;
     EXPECT_FLOAT_EQ(run.canvas->rootRect().width, 1080.0f);
     run.canvas->matchWidthOrHeight = 1.0f;

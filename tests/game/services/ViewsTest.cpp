@@ -1,9 +1,11 @@
-// The splash scene and the small views: the splash waits for the remote configuration and then
-// loads the main scene with the services kept; localised text views; the native-campaign
+// The splash scene and the small views: the splash waits for the remote configuration (and in a
+// window for its warm-up, a piece a frame) and then loads the main scene with the services kept; localised text views; the native-campaign
 // overlay staying hidden; the turning view; the quad sized to its sprite; the caught drop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <glm/gtc/quaternion.hpp>
+#include <thread>
 
 #include "ServicesTestKit.h"
 #include "engine/core/Log.h"
@@ -48,6 +50,73 @@ TEST(SplashScreen, WaitsForTheRemoteConfigurationThenLoadsTheMainScene) {
         rt.reset();
         engine::Singletons::DestroyAll();
     }
+}
+
+// A window's clock: each poll is one frame of 1/60 s later.
+class WindowClockPlatform final : public engine::Platform {
+public:
+    void Poll(engine::PlatformEvents&) override { mNow += 1.0 / 60.0; }
+    bool HasGraphics() const override { return false; }
+    glm::ivec2 DrawableSize() const override { return {540, 960}; }
+    engine::ViewRect View() const override { return {}; }
+    double Seconds() const override { return mNow; }
+    bool Headless() const override { return false; }
+
+private:
+    double mNow = 0.0;
+};
+
+// In a window (or a browser) the splash makes the main scene's art a piece at a time, a piece at
+// least each frame, and loads the main scene only when all of it is made and the remote
+// configuration is in; its bar shows how far it got. Each piece here takes longer than a frame's
+// share, so exactly one runs a frame, however fast the machine.
+TEST(SplashScreen, InAWindowTheWarmUpRunsAPieceAFrameBeforeTheMainSceneLoads) {
+    engine::RunConfig cfg;
+    cfg.render = false;
+    auto rt = std::make_unique<engine::Runtime>(cfg, std::make_unique<WindowClockPlatform>());
+    const int pieces = 40;  // more frames than the remote configuration takes (0.5 s)
+    std::vector<uint64_t> ranAt;
+    std::vector<std::function<void()>> steps;
+    for (int i = 0; i < pieces; ++i)
+        steps.push_back([&] {
+            ranAt.push_back(rt->frame());
+            std::this_thread::sleep_for(std::chrono::duration<double>(SplashScreen::kWarmUpSecondsPerFrame * 1.1));
+        });
+    SplashScreen::SetWarmUp(std::move(steps));
+    int mainBuilt = 0;
+    RegisterSplashScene(*rt);
+    rt->RegisterScene("MainScene", [&] { ++mainBuilt; });
+    rt->LoadSceneNow("Splash");
+    engine::GameObject* fill = rt->scene().Find("Splash/Canvas/Bar/Fill");
+    ASSERT_NE(fill, nullptr);
+    for (int frame = 0; frame < pieces / 2; ++frame) rt->Step();
+    EXPECT_EQ(ranAt.size(), static_cast<size_t>(pieces / 2));
+    EXPECT_FLOAT_EQ(fill->GetComponent<engine::RectTransform>()->anchorMax.x, 0.5f);
+    for (int frame = pieces / 2; frame < pieces - 1; ++frame) rt->Step();
+    EXPECT_EQ(mainBuilt, 0) << "the remote configuration is in, the art is not yet";
+    rt->Step();
+    rt->Step();
+    EXPECT_EQ(mainBuilt, 1);
+    ASSERT_EQ(ranAt.size(), static_cast<size_t>(pieces));
+    for (int i = 0; i < pieces; ++i) EXPECT_EQ(ranAt[i], static_cast<uint64_t>(i + 1));
+    rt.reset();
+    engine::Singletons::DestroyAll();
+
+    // Headless, the splash goes on to the main scene as before, the warm-up left alone.
+    int ran = 0;
+    SplashScreen::SetWarmUp({[&] { ++ran; }});
+    rt = MakeRuntime();
+    mainBuilt = 0;
+    RegisterSplashScene(*rt);
+    rt->RegisterScene("MainScene", [&] { ++mainBuilt; });
+    rt->LoadSceneNow("Splash");
+    EXPECT_FALSE(rt->scene().FindIncludingInactive("Bar")->activeSelf());
+    servicestest::StepSeconds(*rt, 1.0);
+    EXPECT_EQ(mainBuilt, 1);
+    EXPECT_EQ(ran, 0);
+    SplashScreen::SetWarmUp({});
+    rt.reset();
+    engine::Singletons::DestroyAll();
 }
 
 TEST(SplashScreen, AReadyReportBeforeTheSplashIsBuiltStillLoadsTheMainScene) {

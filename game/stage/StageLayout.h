@@ -12,7 +12,7 @@ namespace StageLayout {
 inline constexpr float kRoomHalfWidth = 3.0f;
 inline constexpr float kRoomBack = 3.0f;
 inline constexpr float kRoomFront = -4.0f;
-inline constexpr float kWallHeight = 3.2f;
+inline constexpr float kWallHeight = 4.6f;
 
 // The nail table (centre of its top) and the customer's chair (centre of its seat).
 inline constexpr glm::vec3 kTableTop{0.0f, 0.78f, 0.25f};

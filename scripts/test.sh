@@ -24,21 +24,22 @@ jobs=$(nproc)
 
 # ctest starts the longest tests first when it knows their costs; on a fresh build folder it
 # would start them in file order and the last long one would finish alone. tests/ci-costs.txt
-# holds the long tests' costs, measured; a folder that has run before keeps its own.
-seed_costs() {
+# (first pass) and tests/ci-costs-sanitize.txt (sanitizer pass) hold the long tests' costs,
+# measured; a folder that has run before keeps its own.
+seed_costs() {  # seed_costs BUILD_DIR COSTS_FILE
   local costs="$1/Testing/Temporary/CTestCostData.txt"
   if [ ! -f "$costs" ]; then
     mkdir -p "$(dirname "$costs")"
-    grep -v '^#' tests/ci-costs.txt > "$costs"
+    grep -v '^#' "$2" > "$costs"
   fi
 }
 
-run_suite() {
-  local dir=$1 name=$2; shift 2
+run_suite() {  # run_suite BUILD_DIR STAGE_NAME COSTS_FILE CMAKE_ARGS...
+  local dir=$1 name=$2 costs=$3; shift 3
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
   stage "$name build"
-  seed_costs "$dir"
+  seed_costs "$dir" "$costs"
   if [ -n "${SUITE_ENV:-}" ]; then
     # The in-process tests with the suite's environment; the app's own runs (which start the game
     # as a player would, display checks included) with the machine's, and without leak checking.
@@ -56,7 +57,7 @@ run_suite() {
 
 # Line tables (-g1) are what a failing test's backtrace needs; full debug information would double
 # the compile time of the test units. A build folder configured by hand keeps its own flags.
-run_suite build/test "first pass" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+run_suite build/test "first pass" tests/ci-costs.txt -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 # The browser page (built incrementally) and its test in headless Chromium.
 bash scripts/web.sh
 stage "browser page build"
@@ -75,7 +76,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     export ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0
   fi
   # The engine and the game at -O1 (see NAILSALON_GAME_OPTIONS), the tests at -O0; line tables.
-  run_suite build/sanitize "sanitizer pass" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  run_suite build/sanitize "sanitizer pass" tests/ci-costs-sanitize.txt -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
     -DNAILSALON_SANITIZE=ON -DNAILSALON_BENCH=OFF
   # A short run of every fuzz target (fuzz/run.sh SECONDS for longer).
   bash fuzz/run.sh 20

@@ -242,6 +242,53 @@ void BuildRaster(CpuRaster& r, const CpuMesh& m, Bitmap& coverage, int padding, 
     r.texels.shrink_to_fit();
 }
 
+// Brings `surface` to this mesh pose and transform; a change starts a new generation, in which
+// every texel is placed again when it is next reached.
+void PrepareSurface(CpuSurface& surface, const CpuTargets& t, const glm::mat4& model, const CpuMesh& mesh) {
+    const std::vector<glm::vec3>& pos = *mesh.positions;
+    const std::vector<glm::vec3>& nor = *mesh.normals;
+    if (surface.generation != 0 && surface.raster == t.rasterBuilds && surface.texels.size() == t.raster.texels.size() &&
+        std::memcmp(&surface.model, &model, sizeof model) == 0 && surface.positions == pos && surface.normals == nor)
+        return;
+    surface.raster = t.rasterBuilds;
+    surface.model = model;
+    surface.positions = pos;
+    surface.normals = nor;
+    if (surface.texels.size() != t.raster.texels.size()) surface.texels.assign(t.raster.texels.size(), CpuSurface::Texel{});
+    if (++surface.generation == 0) {  // wrapped: nothing placed may look current
+        for (CpuSurface::Texel& tx : surface.texels) tx.placed = tx.turned = 0;
+        surface.generation = 1;
+    }
+}
+
+// Whether `kept` holds the weights of an operation of this shape and place on this surface.
+bool SameWeights(const CpuWeights& kept, const CpuSurface& surface, const BrushOp& op, glm::ivec4 rect,
+                 const CpuMesh& mesh) {
+    if (!kept.valid || kept.surface != surface.generation || kept.rect != rect) return false;
+    if (kept.shape != static_cast<int>(op.shape) || kept.segments != op.segments || kept.direction != op.direction ||
+        kept.radius != op.radius || kept.hardness != op.hardness || kept.depth != op.depth ||
+        kept.normalLimit != op.normalLimit)
+        return false;
+    if (kept.allTriangles != (mesh.triangles == nullptr)) return false;
+    return !mesh.triangles || kept.triangles == *mesh.triangles;
+}
+
+void KeepWeights(CpuWeights& kept, const CpuSurface& surface, const BrushOp& op, glm::ivec4 rect, const CpuMesh& mesh) {
+    kept.surface = surface.generation;
+    kept.rect = rect;
+    kept.shape = static_cast<int>(op.shape);
+    kept.segments = op.segments;
+    kept.direction = op.direction;
+    kept.radius = op.radius;
+    kept.hardness = op.hardness;
+    kept.depth = op.depth;
+    kept.normalLimit = op.normalLimit;
+    kept.allTriangles = mesh.triangles == nullptr;
+    if (mesh.triangles) kept.triangles = *mesh.triangles;
+    else kept.triangles.clear();
+    kept.valid = true;
+}
+
 }  // namespace
 
 void CpuFill(Bitmap& image, glm::vec4 color) {
@@ -260,6 +307,7 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
     blank(t.texture);
     blank(t.coverage);
     t.raster = CpuRaster{};
+    ++t.rasterBuilds;
     FilterMode filter;
     WrapMode wrap;
     Bitmap src = source ? PixelsOf(source, filter, wrap) : Bitmap{};
@@ -281,6 +329,7 @@ void CpuInitialise(CpuTargets& t, int w, int h, Texture* source, glm::vec2 scale
 void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
     std::fill(t.coverage.rgba.begin(), t.coverage.rgba.end(), 0);
     BuildRaster(t.raster, mesh, t.coverage, padding, true);
+    ++t.rasterBuilds;
 }
 
 // Flattened: the per-texel helpers (brush weight, loads, the matrix product) are worth inlining
@@ -298,6 +347,7 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
         raster.triangles != idx.size() / 3) {
         // Made for another layout (the coverage stays as it was made).
         BuildRaster(raster, mesh, t.coverage, padding, false);
+        ++t.rasterBuilds;
     }
 
     FilterMode maskFilter = FilterMode::Bilinear;
@@ -352,22 +402,39 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
     writes.clear();
     glm::ivec4 changed(w, h, 0, 0);  // around the written texels
 
-    auto paintTexel = [&](int x, int y, glm::vec3 bw, uint32_t ia, uint32_t ib, uint32_t ic) {
-        glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
-        glm::vec3 world = glm::vec3(model * glm::vec4(local, 1.0f));
-        if (bounded && outside(world, world)) return;
+    // The brush weight of one texel (0 outside the brush).
+    CpuSurface& surface = t.surface;
+    PrepareSurface(surface, t, model, mesh);
+    const uint32_t generation = surface.generation;
+    auto weightAt = [&](uint32_t i, int x, int y, glm::vec3 bw, uint32_t ia, uint32_t ib, uint32_t ic) {
+        CpuSurface::Texel& place = surface.texels[i];
+        if (place.placed != generation) {
+            glm::vec3 local = pos[ia] * bw.x + pos[ib] * bw.y + pos[ic] * bw.z;
+            place.world = glm::vec3(model * glm::vec4(local, 1.0f));
+            place.placed = generation;
+        }
+        const glm::vec3 world = place.world;
+        if (bounded && outside(world, world)) return 0.0f;
         glm::vec3 n(0.0f);  // only decals look at the normal
-        if (decal)
-            n = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
-                           : normalMatrix * glm::vec3(0, 1, 0);
-        glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
+        if (decal) {
+            if (place.turned != generation) {
+                place.normal = hasNormals ? normalMatrix * (nor[ia] * bw.x + nor[ib] * bw.y + nor[ic] * bw.z)
+                                          : normalMatrix * glm::vec3(0, 1, 0);
+                place.turned = generation;
+            }
+            n = place.normal;
+        }
         float k = brush.Weight(world, n);
         if (!mask.empty()) {
+            glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
             float m = glm::dot(Sample(mask, uv * op.mask.scale + op.mask.offset, maskFilter, maskWrap), op.mask.channel);
             if (op.mask.invert) m = 1.0f - m;
             k *= std::clamp(m, 0.0f, 1.0f);
         }
-        if (k <= 0.0f) return;
+        return k;
+    };
+    // Blends one texel with its weight k (above 0) and queues the result.
+    auto blendTexel = [&](int x, int y, float k) {
         const uint32_t at = (static_cast<uint32_t>(y) * w + x) * 4;
         glm::vec4 dst = Unpack(&old.rgba[at]);
         glm::vec4 result;
@@ -378,6 +445,7 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
                 break;
             }
             case PaintBlend::Blur: {
+                const glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
                 glm::vec4 sum(0.0f);
                 float wsum = 0.0f;
                 for (int j = -2; j <= 2; ++j) {
@@ -414,35 +482,51 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
                              std::max(changed.w, y + 1));
     };
 
-    // The padding rings first, then the exact pass; within a pass the triangles in drawing order.
-    // A triangle whose corners lie outside the brush's box on one side has no texel in reach.
-    const size_t count = mesh.triangles ? mesh.triangles->size() : raster.triangles;
-    std::vector<uint8_t>& inReach = t.inReach;
-    inReach.assign(count, 0);
-    for (size_t n = 0; n < count; ++n) {
-        const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
-        if (tri >= raster.triangles) continue;
-        const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
-        if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
-        if (bounded) {
-            glm::vec3 wa = glm::vec3(model * glm::vec4(pos[ia], 1.0f)), wb = glm::vec3(model * glm::vec4(pos[ib], 1.0f)),
-                      wc = glm::vec3(model * glm::vec4(pos[ic], 1.0f));
-            if (outside(glm::min(wa, glm::min(wb, wc)), glm::max(wa, glm::max(wb, wc)))) continue;
-        }
-        inReach[n] = 1;
-    }
-    for (int pass = 0; pass < raster.passes; ++pass) {
-        const uint32_t* first = &raster.first[static_cast<size_t>(pass) * raster.triangles];
+    // The weights can be kept for the next operation when nothing but the picture can change
+    // them (a mask's pixels might).
+    CpuWeights& kept = t.weights;
+    const bool keepable = mask.empty() && !op.mask.texture;
+    const bool reuse = keepable && SameWeights(kept, surface, op, rect, mesh);
+    if (reuse) {
+        for (const CpuWeights::Entry& e : kept.entries) blendTexel(e.x, e.y, e.k);
+    } else {
+        kept.valid = false;
+        kept.entries.clear();
+        // The padding rings first, then the exact pass; within a pass the triangles in drawing
+        // order. A triangle whose corners lie outside the brush's box on one side has no texel
+        // in reach.
+        const size_t count = mesh.triangles ? mesh.triangles->size() : raster.triangles;
+        std::vector<uint8_t>& inReach = t.inReach;
+        inReach.assign(count, 0);
         for (size_t n = 0; n < count; ++n) {
-            if (!inReach[n]) continue;
             const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+            if (tri >= raster.triangles) continue;
             const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
-            for (uint32_t i = first[tri], end = first[tri + 1]; i < end; ++i) {
-                const CpuRaster::Texel& tx = raster.texels[i];
-                if (tx.x < rect.x || tx.x >= rect.z || tx.y < rect.y || tx.y >= rect.w) continue;
-                paintTexel(tx.x, tx.y, tx.weights, ia, ib, ic);
+            if (ia >= pos.size() || ib >= pos.size() || ic >= pos.size()) continue;
+            if (bounded) {
+                glm::vec3 wa = glm::vec3(model * glm::vec4(pos[ia], 1.0f)), wb = glm::vec3(model * glm::vec4(pos[ib], 1.0f)),
+                          wc = glm::vec3(model * glm::vec4(pos[ic], 1.0f));
+                if (outside(glm::min(wa, glm::min(wb, wc)), glm::max(wa, glm::max(wb, wc)))) continue;
+            }
+            inReach[n] = 1;
+        }
+        for (int pass = 0; pass < raster.passes; ++pass) {
+            const uint32_t* first = &raster.first[static_cast<size_t>(pass) * raster.triangles];
+            for (size_t n = 0; n < count; ++n) {
+                if (!inReach[n]) continue;
+                const size_t tri = mesh.triangles ? (*mesh.triangles)[n] : n;
+                const uint32_t ia = idx[tri * 3], ib = idx[tri * 3 + 1], ic = idx[tri * 3 + 2];
+                for (uint32_t i = first[tri], end = first[tri + 1]; i < end; ++i) {
+                    const CpuRaster::Texel& tx = raster.texels[i];
+                    if (tx.x < rect.x || tx.x >= rect.z || tx.y < rect.y || tx.y >= rect.w) continue;
+                    const float k = weightAt(i, tx.x, tx.y, tx.weights, ia, ib, ic);
+                    if (k <= 0.0f) continue;
+                    if (keepable) kept.entries.push_back({tx.x, tx.y, k});
+                    blendTexel(tx.x, tx.y, k);
+                }
             }
         }
+        if (keepable) KeepWeights(kept, surface, op, rect, mesh);
     }
 
     // Written in order, so where two triangles (or rings) reach a texel the later one wins.

@@ -40,12 +40,51 @@ struct CpuWrite {
     uint8_t rgba[4];
 };
 
+// The world place (and, for decals, the world normal) of every recorded texel, for one mesh
+// pose and one object transform: a surface that stays put between operations (a nail being
+// painted, a well being stirred) has its texels placed once, as they are first reached.
+struct CpuSurface {
+    struct Texel {
+        glm::vec3 world{0.0f}, normal{0.0f};
+        uint32_t placed = 0, turned = 0;  // the generation `world` / `normal` were computed in
+    };
+    uint32_t generation = 0;  // moves on whenever anything below changes
+    uint64_t raster = 0;      // CpuTargets::rasterBuilds it was made for
+    glm::mat4 model{1.0f};
+    std::vector<glm::vec3> positions, normals;
+    std::vector<Texel> texels;  // one per CpuRaster texel
+};
+
+// The brush weights of the last operation, texel by texel in the order they were visited (only
+// texels with a weight above 0), and everything they were computed from. A brush that stays
+// where it is (a held stamp) paints the same weights again, so the next operation with the same
+// shape and place on the same surface and rectangle blends from these without measuring a texel.
+struct CpuWeights {
+    struct Entry {
+        uint16_t x, y;
+        float k;
+    };
+    bool valid = false;
+    uint32_t surface = 0;  // CpuSurface::generation when made
+    glm::ivec4 rect{0};
+    int shape = 0;
+    std::vector<glm::vec3> segments;
+    glm::vec3 direction{0.0f};
+    float radius = 0.0f, hardness = 0.0f, depth = 0.0f, normalLimit = 0.0f;
+    std::vector<uint32_t> triangles;
+    bool allTriangles = true;
+    std::vector<Entry> entries;
+};
+
 // The CPU side of one PaintableTexture.
 struct CpuTargets {
     Bitmap texture, original, coverage;
     CpuRaster raster;
+    uint64_t rasterBuilds = 0;     // counts every making of `raster`
     std::vector<CpuWrite> writes;  // kept between operations for their storage
     std::vector<uint8_t> inReach;  // per painted triangle: may the brush reach it
+    CpuSurface surface;
+    CpuWeights weights;
 };
 
 // The triangles to rasterise: local positions and normals, texture coordinates and indices.

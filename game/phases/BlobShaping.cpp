@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <stb_perlin.h>
 
@@ -122,6 +124,7 @@ void ManipulateNailBlob::Prepare() {
     if (_marker) _marker->SetLocalScale(glm::vec3(_radius));
     _hapticEnabled = true;
     if (!vibration) vibration = HapticsManager::Find();
+    _shapedFrom.assign(count, glm::vec4(std::numeric_limits<float>::quiet_NaN()));
     _progressWaveNormals = _mesh->normals;
     if (_progressWaveNormals.size() != count) _progressWaveNormals.assign(count, glm::vec3(0, 1, 0));
     _animationDelayTimer = _animationDelay;
@@ -247,8 +250,6 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
     std::vector<glm::vec3>& verts = _mesh->vertices;
     const size_t count = verts.size();
     for (size_t i = 0; i < count; ++i) {
-        const glm::vec3 w = glm::vec3(toWorld * glm::vec4(verts[i], 1.0f));
-        const float d = glm::length(pos - w);
         glm::vec3& n = _pointsNormalizedPos[i];
         const float c = (n.x + n.y + n.z) / 3.0f;
         const float s = flowing ? _retractionForceToDistance.Evaluate(c) * strength : strength;
@@ -257,6 +258,8 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
             a = horInfluence;
             b = vertInfluence;
         } else {
+            const glm::vec3 w = glm::vec3(toWorld * glm::vec4(verts[i], 1.0f));
+            const float d = glm::length(pos - w);
             const float f = curve.Evaluate(std::clamp(1.0f - d * invRadius, 0.0f, 1.0f));
             a = f * horInfluence;
             b = f * vertInfluence;
@@ -265,6 +268,12 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
         n.x = std::clamp(n.x + a * s * k, 0.0f, 1.0f);
         n.z = std::clamp(n.z + a * s * k, 0.0f, 1.0f);
         n.y = std::clamp(n.y + b * s * k, 0.0f, 1.0f);
+        // The place follows from the new triple and the old mean alone: when both are what made
+        // the vertex's place last time (a vertex out of the brush's reach, or one held at an
+        // end), it is already there.
+        const glm::vec4 made(n, c);
+        if (std::memcmp(&_shapedFrom[i], &made, sizeof made) == 0) continue;
+        _shapedFrom[i] = made;
         auto blend = [&](int axis, float t) {
             if (!three) return first[i][axis] + (last[i][axis] - first[i][axis]) * t;
             if (t < 0.5f) return first[i][axis] + (middle[i][axis] - first[i][axis]) * (2.0f * t);
@@ -302,6 +311,7 @@ void ManipulateNailBlob::CompleteNail() {
     if (_mesh && !_interpolatedMeshes.empty() && _interpolatedMeshes.back() &&
         _interpolatedMeshes.back()->vertices.size() == _mesh->vertices.size()) {
         _mesh->vertices = _interpolatedMeshes.back()->vertices;
+        _shapedFrom.assign(_shapedFrom.size(), glm::vec4(std::numeric_limits<float>::quiet_NaN()));
         Retouch();
     }
     _hapticEnabled = false;

@@ -149,6 +149,9 @@ private:
     engine::MeshCollider* _meshCollider = nullptr;
     std::vector<glm::vec3> _pointsNormalizedPos;
     std::vector<glm::vec3> _progressWaveNormals;
+    // Per vertex: the progress triple and the mean progress its place was last made from (bit
+    // for bit; NaN before the first time).
+    std::vector<glm::vec4> _shapedFrom;
     float _retractionTimer = 0.0f;
     glm::vec3 _startPos{0.0f};
     bool mDragEnabled = false;

@@ -302,6 +302,55 @@ TEST_P(Painters, AMeshWithNewTextureCoordinatesIsPaintedInItsNewLayout) {
     EXPECT_EQ(Texel(img, {0.75f, 0.5f}), glm::vec4(1)) << "the right half is no longer the quad's";
 }
 
+// A brush held in one place keeps adding its paint frame after frame: the same stamp again gives
+// the picture a stamp elsewhere in between would have left, and once the object (or its mesh)
+// has moved the stamp lands where the surface now is.
+TEST_P(Painters, AHeldStampKeepsPaintingAndFollowsTheSurface) {
+    const glm::vec4 paint(0.9f, 0.2f, 0.1f, 0.35f);
+    PaintableTexture& held = MakeQuad(64, {0, 0, 1, 1});
+    auto [hit, brush] = MakeTool(paint, 0.2f, 1.5f);
+    Bitmap after[4];
+    for (int i = 0; i < 4; ++i) {
+        brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+        after[i] = held.ReadPixels();
+    }
+    EXPECT_NE(after[0].rgba, after[1].rgba) << "a second stamp adds paint";
+    EXPECT_NE(after[2].rgba, after[3].rgba) << "so does a fourth";
+    EXPECT_GT(Texel(after[3], {0.4f, 0.5f}).r, Texel(after[0], {0.4f, 0.5f}).r);
+
+    // The same four stamps, each after one that reaches no texel of this quad.
+    held.gameObject().SetActive(false);
+    PaintableTexture& fresh = MakeQuad(64, {0, 0, 1, 1});
+    for (int i = 0; i < 4; ++i) {
+        brush->PaintAt(OnQuad({0.4f, 0.5f}) + glm::vec3(0, 0, 5), {0, 0, -1});
+        brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+        EXPECT_EQ(fresh.ReadPixels().rgba, after[i].rgba) << "stamp " << i;
+    }
+
+    // The quad moves a fifth of its width to the right: the same world point is now u = 0.2.
+    fresh.Clear();
+    brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+    fresh.transform().SetPosition({0.2f, 0, 0});
+    fresh.Clear();
+    brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+    Bitmap moved = fresh.ReadPixels();
+    EXPECT_GT(Texel(moved, {0.2f, 0.5f}).r, 0.2f) << "painted where the surface now is";
+    EXPECT_EQ(Texel(moved, {0.55f, 0.5f}), glm::vec4(0, 0, 1, 1)) << "not where it was";
+
+    // Back in place, its mesh's vertices now move it the same fifth.
+    fresh.transform().SetPosition({0, 0, 0});
+    fresh.Clear();
+    brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+    auto& mesh = *fresh.gameObject().GetComponent<MeshRenderer>()->mesh;
+    for (glm::vec3& v : mesh.vertices) v.x += 0.2f;
+    mesh.MarkDirty();
+    fresh.Clear();
+    brush->PaintAt(OnQuad({0.4f, 0.5f}), {0, 0, -1});
+    Bitmap shifted = fresh.ReadPixels();
+    EXPECT_GT(Texel(shifted, {0.2f, 0.5f}).r, 0.2f) << "painted where the mesh now is";
+    EXPECT_EQ(Texel(shifted, {0.55f, 0.5f}), glm::vec4(0, 0, 1, 1)) << "not where it was";
+}
+
 // The CPU twin paints what the GPU paints: the same strokes, blur and masked fill on a sphere
 // (curved, with a texture seam and poles) give the same texels on both, within rounding.
 TEST(PaintBackends, TheCpuAndTheGpuPaintTheSamePicture) {

@@ -289,6 +289,36 @@ TEST_F(BlobShapingTest, ACompletedNailKeepsItsShapeUnderAFingerStillDown) {
     EXPECT_EQ(blob->mesh()->vertices, keys[2]->vertices);
 }
 
+// The wave and the noise follow each vertex's progress before a push: a vertex that stops moving
+// takes its place from its final progress at the next pass and then stays exactly there, while
+// a vertex that never moved keeps its place throughout.
+TEST_F(BlobShapingTest, AVertexThatStopsMovingSettlesOnItsFinalProgress) {
+    blob->_perlinPowerPerDistance = BlobCurve::Line(1.0f, 0.0f);
+    blob->_progressWaveCurve = BlobCurve::Line(0.0f, 1.0f);
+    const glm::vec3 spot(0.0f, 0.5f, 1.0f);
+    blob->MovePoints(spot, blob->_falloffCurve, 300.0f, 1.0f, 1.0f, false, false);
+    const auto pushed = blob->mesh()->vertices;
+    const auto progress = blob->pointsNormalizedPos();
+    size_t moved = 0, still = 0;
+    for (size_t i = 0; i < progress.size(); ++i) (progress[i] != glm::vec3(0.0f) ? moved : still)++;
+    ASSERT_GT(moved, 0u);
+    ASSERT_GT(still, 0u);
+    // Pushes without strength leave every progress triple as it is.
+    blob->MovePoints(spot, blob->_falloffCurve, 0.0f, 1.0f, 1.0f, false, false);
+    const auto settled = blob->mesh()->vertices;
+    blob->MovePoints(spot, blob->_falloffCurve, 0.0f, 1.0f, 1.0f, false, false);
+    blob->MovePoints(glm::vec3(5.0f), blob->_falloffCurve, 0.0f, 1.0f, 1.0f, false, false);
+    EXPECT_EQ(blob->pointsNormalizedPos(), progress);
+    size_t shifted = 0;
+    for (size_t i = 0; i < progress.size(); ++i) {
+        if (progress[i] != glm::vec3(0.0f)) shifted += settled[i] != pushed[i];
+        else EXPECT_EQ(settled[i], pushed[i]) << "vertex " << i << " never moved";
+    }
+    // (A vertex pushed by a hair may keep its place to the last bit.)
+    EXPECT_GT(shifted, moved * 9 / 10) << "the pushed vertices take the wave of their new progress";
+    EXPECT_EQ(blob->mesh()->vertices, settled) << "and stays there";
+}
+
 TEST(BlobCurveTest, PassesThroughItsKeysAndHoldsOutside) {
     BlobCurve c{{{0.0f, 0.0f}, {0.5f, 0.8f}, {1.0f, 1.0f}}};
     EXPECT_FLOAT_EQ(c.Evaluate(0.0f), 0.0f);

@@ -39,6 +39,8 @@ std::shared_ptr<SpriteTexture> SpriteTexture::FromPremultipliedPixels(int width,
 }
 
 void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
+    mSource = nullptr;  // these pixels are the picture now
+    mMade = false;
     if (width <= 0 || height <= 0 || !rgba) {
         Log::Write("SpriteTexture: empty pixels (" + std::to_string(width) + " x " + std::to_string(height) +
                    "); the sprite draws as a blank 1 x 1 picture");
@@ -57,33 +59,53 @@ void SpriteTexture::SetPixels(int width, int height, const uint8_t* rgba) {
 
 std::shared_ptr<SpriteTexture> SpriteTexture::Deferred(int width, int height, std::function<Bitmap()> draw,
                                                        const SpriteOptions& options) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    return FromSource(width, height, [width, height, draw = std::move(draw)] {
+        const Bitmap image = draw();
+        const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        if (image.width != width || image.height != height || image.rgba.size() < bytes) {
+            Log::Write("SpriteTexture: a deferred picture came out " + std::to_string(image.width) + " x " +
+                       std::to_string(image.height) + " instead of " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; it draws as blank");
+            return std::vector<uint8_t>(bytes, 0);
+        }
+        std::vector<uint8_t> px(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
+        Premultiply(px);
+        return px;
+    }, options);
+}
+
+std::shared_ptr<SpriteTexture> SpriteTexture::FromSource(int width, int height, std::function<std::vector<uint8_t>()> make,
+                                                         const SpriteOptions& options) {
     auto t = std::make_shared<SpriteTexture>();
     t->mOptions = options;
     t->mWidth = std::max(1, width);
     t->mHeight = std::max(1, height);
-    t->mDraw = std::move(draw);
+    t->mSource = std::move(make);
     t->mPremultiplied = true;
     t->mOriginBottom = true;
     return t;
 }
 
 const std::vector<uint8_t>& SpriteTexture::pixels() const {
-    if (mDraw) {
-        const std::function<Bitmap()> draw = std::move(mDraw);
-        mDraw = nullptr;
-        const Bitmap image = draw();
+    if (mSource && !mMade) {
+        mMade = true;
+        mPixels = mSource();
         const size_t bytes = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4;
-        if (image.width == mWidth && image.height == mHeight && image.rgba.size() >= bytes) {
-            mPixels.assign(image.rgba.begin(), image.rgba.begin() + static_cast<std::ptrdiff_t>(bytes));
-            Premultiply(mPixels);
-        } else {
-            Log::Write("SpriteTexture: a deferred picture came out " + std::to_string(image.width) + " x " +
-                       std::to_string(image.height) + " instead of " + std::to_string(mWidth) + " x " +
-                       std::to_string(mHeight) + "; it draws as blank");
+        if (mPixels.size() != bytes) {
+            Log::Write("SpriteTexture: a picture came out with " + std::to_string(mPixels.size()) + " bytes instead of " +
+                       std::to_string(bytes) + "; it draws as blank");
             mPixels.assign(bytes, 0);
         }
     }
     return mPixels;
+}
+
+void SpriteTexture::ReleasePixels() const {
+    if (!mSource || !mMade) return;
+    std::vector<uint8_t>().swap(mPixels);
+    mMade = false;
 }
 
 std::shared_ptr<SpriteTexture> SpriteTexture::FromGl(std::function<unsigned()> glId, std::function<glm::ivec2()> size,

@@ -33,9 +33,14 @@ public:
                                                      const SpriteOptions& options = {});
     // Pixels drawn only when first asked for (first draw, or pixels()): for pictures that cost
     // time to make and may never be shown. `draw` gives the picture (bottom row first, straight
-    // alpha) and must give `width` x `height` pixels; it runs once.
+    // alpha) and must give `width` x `height` pixels. It runs at the first ask, and again only
+    // when the pixels are asked for after their CPU copy was released.
     static std::shared_ptr<SpriteTexture> Deferred(int width, int height, std::function<Bitmap()> draw,
                                                    const SpriteOptions& options = {});
+    // Pixels made by `make` when asked for, as Deferred, but `make` gives them premultiplied
+    // already (width * height * 4 bytes, bottom row first; anything else draws as blank).
+    static std::shared_ptr<SpriteTexture> FromSource(int width, int height, std::function<std::vector<uint8_t>()> make,
+                                                     const SpriteOptions& options = {});
     // RGBA8 pixels that are premultiplied already (as pixels() gives them), taken as they are.
     static std::shared_ptr<SpriteTexture> FromPremultipliedPixels(int width, int height, std::vector<uint8_t> rgba,
                                                                   const SpriteOptions& options = {});
@@ -48,8 +53,13 @@ public:
     int height() const;
     bool external() const { return static_cast<bool>(mGlId); }
     // Pixels for upload (premultiplied RGBA8, bottom row first); empty for GL textures. A deferred
-    // picture is drawn here on the first call.
+    // picture is drawn here on the first call (and again after ReleasePixels).
     const std::vector<uint8_t>& pixels() const;
+    // True when the pixels can be made again (a deferred picture), so their CPU copy need not stay.
+    bool remakeable() const { return static_cast<bool>(mSource); }
+    // Frees the CPU copy of a remakeable picture (the interface renderer does so once it has
+    // uploaded it); pixels() makes it again if asked. Other pictures keep theirs.
+    void ReleasePixels() const;
     const SpriteOptions& options() const { return mOptions; }
     // The GL texture for external textures (0 when it has none now).
     unsigned externalId() const { return mGlId ? mGlId() : 0u; }
@@ -63,7 +73,8 @@ public:
 private:
     int mWidth = 0, mHeight = 0;
     mutable std::vector<uint8_t> mPixels;
-    mutable std::function<Bitmap()> mDraw;  // a deferred picture not drawn yet
+    std::function<std::vector<uint8_t>()> mSource;  // makes the premultiplied pixels of a deferred picture
+    mutable bool mMade = false;                     // mPixels holds the source's pixels
     SpriteOptions mOptions;
     std::function<unsigned()> mGlId;
     std::function<glm::ivec2()> mSize;

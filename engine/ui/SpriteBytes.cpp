@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,21 @@ std::vector<uint8_t> ToBytes(const Sprite& s) {
     return out;
 }
 
-std::shared_ptr<Sprite> FromBytes(std::vector<uint8_t> bytes) {
+// The fields of an entry and where its picture starts in it.
+struct Entry {
+    uint32_t w = 0, h = 0;
+    SpriteOptions options;
+    std::shared_ptr<Sprite> sprite;  // region, borders and scale; no texture yet
+    size_t at = 0;
+};
+
+std::optional<Entry> Parse(const std::vector<uint8_t>& bytes) {
     Reader r{{bytes}};
-    if (r.U32() != kFormat) return nullptr;
-    const uint32_t w = r.U32(), h = r.U32();
-    SpriteOptions o;
+    if (r.U32() != kFormat) return std::nullopt;
+    Entry e;
+    e.w = r.U32();
+    e.h = r.U32();
+    SpriteOptions& o = e.options;
     for (int k = 0; k < 4; ++k) o.border[k] = r.F();
     o.pixelsPerUnit = r.F();
     const uint32_t flags = r.U32();
@@ -68,23 +79,60 @@ std::shared_ptr<Sprite> FromBytes(std::vector<uint8_t> bytes) {
     s->pixelRect.height = r.F();
     for (int k = 0; k < 4; ++k) s->border[k] = r.F();
     s->pixelsPerUnit = r.F();
-    if (!r.ok || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || flags > 7u || !(s->pixelsPerUnit > 0.0f)) return nullptr;
-    const size_t size = static_cast<size_t>(w) * h * 4;
-    if (bytes.size() - r.at != size) return nullptr;
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(r.at));  // the picture, in place
-    s->texture = SpriteTexture::FromPremultipliedPixels(static_cast<int>(w), static_cast<int>(h), std::move(bytes), o);
+    if (!r.ok || e.w == 0 || e.h == 0 || e.w > kMaxSide || e.h > kMaxSide || flags > 7u || !(s->pixelsPerUnit > 0.0f))
+        return std::nullopt;
+    if (bytes.size() - r.at != static_cast<size_t>(e.w) * e.h * 4) return std::nullopt;
+    e.sprite = std::move(s);
+    e.at = r.at;
+    return e;
+}
+
+bool SameOptions(const SpriteOptions& a, const SpriteOptions& b) {
+    return a.border == b.border && a.pixelsPerUnit == b.pixelsPerUnit && a.smooth == b.smooth && a.mipmaps == b.mipmaps &&
+           a.repeat == b.repeat;
+}
+
+// The picture of the entry stored under `name` when it still holds one of that size and those
+// options, else the picture make() draws (the entry gone or replaced since, e.g. by another build
+// sharing the folder).
+std::vector<uint8_t> Picture(const std::string& name, const Entry& want, const std::function<std::shared_ptr<Sprite>()>& make) {
+    if (auto bytes = StartupCache::Load(name))
+        if (auto e = Parse(*bytes))
+            if (e->w == want.w && e->h == want.h && SameOptions(e->options, want.options)) {
+                bytes->erase(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(e->at));  // the picture, in place
+                return std::move(*bytes);
+            }
+    const auto sprite = make();
+    const SpriteTexture* t = sprite ? sprite->texture.get() : nullptr;
+    if (!t || t->external() || !t->premultiplied() || !t->originBottom() || t->width() != static_cast<int>(want.w) ||
+        t->height() != static_cast<int>(want.h))
+        return {};  // blank, with a log line
+    return t->pixels();
+}
+
+// A sprite with the entry's fields whose picture is read from the cache only when it is first
+// drawn, and again only if asked for after its upload: the pictures of screens not shown stay on
+// disk, and a shown one has no CPU copy once the GL texture has it.
+std::shared_ptr<Sprite> OnDemand(std::string name, Entry e, std::function<std::shared_ptr<Sprite>()> make) {
+    const std::shared_ptr<Sprite> s = std::move(e.sprite);  // the picture's source keeps only the fields
+    const SpriteOptions options = e.options;
+    const int w = static_cast<int>(e.w), h = static_cast<int>(e.h);
+    s->texture = SpriteTexture::FromSource(
+        w, h, [name = std::move(name), want = std::move(e), make = std::move(make)] { return Picture(name, want, make); },
+        options);
     return s;
 }
 }  // namespace
 
-std::shared_ptr<Sprite> CachedSprite(std::string_view key, const std::function<std::shared_ptr<Sprite>()>& make) {
-    const std::string name = "sprite-" + std::string(key);
+std::shared_ptr<Sprite> CachedSprite(std::string_view key, std::function<std::shared_ptr<Sprite>()> make) {
+    std::string name = "sprite-" + std::string(key);
     if (auto bytes = StartupCache::Load(name))
-        if (auto sprite = FromBytes(std::move(*bytes))) return sprite;
+        if (auto e = Parse(*bytes)) return OnDemand(std::move(name), std::move(*e), std::move(make));
     auto sprite = make();
     if (sprite && !StartupCache::Folder().empty()) {
         const auto bytes = ToBytes(*sprite);
-        if (!bytes.empty()) StartupCache::Store(name, bytes);
+        if (!bytes.empty() && StartupCache::Store(name, bytes))
+            if (auto e = Parse(bytes)) return OnDemand(std::move(name), std::move(*e), std::move(make));
     }
     return sprite;
 }

@@ -13,7 +13,10 @@
 namespace engine {
 
 // The sprite stored under `key` in the start-up cache by this build, else make() (stored for the
-// next run).
-std::shared_ptr<Sprite> CachedSprite(std::string_view key, const std::function<std::shared_ptr<Sprite>()>& make);
+// next run). A kept sprite's picture stays in the cache until it is first drawn and is read
+// again only if needed after its upload (see SpriteTexture::ReleasePixels); should its entry be
+// gone by then, make() draws it, so `make` must stay callable while the sprite lives (capture by
+// value).
+std::shared_ptr<Sprite> CachedSprite(std::string_view key, std::function<std::shared_ptr<Sprite>()> make);
 
 }  // namespace engine

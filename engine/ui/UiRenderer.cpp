@@ -311,6 +311,7 @@ unsigned UiRenderer::TextureFor(const SpriteTexture* t) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         e.version = t->version();
+        t->ReleasePixels();  // the GL texture has them now; a deferred picture is made again if needed
     }
     return e.id;
 }

@@ -258,7 +258,7 @@ std::shared_ptr<engine::Sprite> Cached(std::map<E, std::shared_ptr<engine::Sprit
     auto it = cache.find(value);
     if (it != cache.end()) return it->second;
     auto sprite = engine::CachedSprite(std::string("item-") + kind + "-" + std::to_string(static_cast<int>(value)),
-                                       [&] { return paint(value); });
+                                       [paint, value] { return paint(value); });
     cache[value] = sprite;
     return sprite;
 }

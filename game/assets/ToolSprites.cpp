@@ -125,7 +125,7 @@ std::shared_ptr<engine::Sprite> Memo(const std::string& key, int index, std::sha
     static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto s = engine::CachedSprite("tool-" + key, [&] { return paint(index); });  // kept between runs
+    auto s = engine::CachedSprite("tool-" + key, [paint, index] { return paint(index); });  // kept between runs
     cache[key] = s;
     return s;
 }

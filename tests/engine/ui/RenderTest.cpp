@@ -98,6 +98,36 @@ TEST(UiRender, ADeferredPictureIsDrawnOnceWhenFirstShown) {
     ExpectColor(p, 270, 400, {0, 255, 0});
 }
 
+TEST(UiRender, AnUploadedPictureKeepsACpuCopyOnlyWhenItCannotBeMadeAgain) {
+    uitest::RenderRun run;
+    UITEST_REQUIRE_GL(run);
+    int draws = 0;
+    auto deferred = Sprite::Deferred(1, 2, [&draws] {
+        ++draws;
+        Bitmap b;
+        b.width = 1;
+        b.height = 2;
+        b.rgba = {0, 255, 0, 255, 255, 0, 0, 255};
+        return b;
+    }, {.smooth = false});
+    auto plain = SolidSprite(1, 2, {0x0000FFFF, 0xFFFFFFFF}, {.smooth = false});
+    run.AddImage("deferred", {400, 400}).sprite = deferred;
+    run.AddImage("plain", {200, 200}, {0, 600}).sprite = plain;
+    uitest::Pixels p = run.Draw();
+    EXPECT_EQ(draws, 1);
+    ExpectColor(p, 270, 560, {255, 0, 0});
+    ExpectColor(p, 270, 730, {0, 0, 255});
+    // The GL texture holds the deferred picture now: asking for its pixels draws it again.
+    EXPECT_EQ(deferred->texture->pixels(), (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 0, 255}));
+    EXPECT_EQ(draws, 2);
+    // A picture given as pixels has nothing to make it again from, so it keeps them.
+    EXPECT_EQ(plain->texture->pixels(), (std::vector<uint8_t>{0, 0, 255, 255, 255, 255, 255, 255}));
+    // Drawing again uploads nothing and draws nothing anew.
+    p = run.Draw();
+    EXPECT_EQ(draws, 2);
+    ExpectColor(p, 270, 400, {0, 255, 0});
+}
+
 struct FillCase {
     const char* name;
     Image::FillMethod method;

@@ -1,6 +1,7 @@
 // Sprites drawn from code in the start-up cache: the picture (premultiplied, bit for bit), the
 // texture's options and the sprite's region, borders and scale come back; a damaged entry is not
-// used; sprites of GL textures are not kept.
+// used; sprites of GL textures are not kept. A kept picture is read when it is needed, and drawn
+// again should its entry be gone by then.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,4 +73,36 @@ TEST(SpriteCache, ASpriteComesBackAsItWasDrawn) {
     (void)CachedSprite("gl", external);
     (void)CachedSprite("gl", external);
     EXPECT_EQ(gl, 2);
+}
+
+TEST(SpriteCache, APictureIsReadWhenNeededAndDrawnAgainWhenItsEntryIsGone) {
+    if (StartupCache::ProgramId().empty()) GTEST_SKIP() << "this program has no build id";
+    Folder folder;
+    int made = 0;
+    auto make = [&made] { return Drawn(made); };
+    const auto drawn = Drawn(made);
+    made = 0;
+    const std::vector<uint8_t> picture = drawn->texture->pixels();
+
+    // Made and stored on the first run; its copy is one the renderer may let go of.
+    auto first = CachedSprite("card", make);
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(first && first->texture);
+    EXPECT_TRUE(first->texture->remakeable());
+    EXPECT_EQ(first->texture->pixels(), picture);
+    first->texture->ReleasePixels();
+    EXPECT_EQ(first->texture->pixels(), picture);  // read back from the cache
+    EXPECT_EQ(made, 1);
+
+    // The next run's sprite has the size and options before its picture is read.
+    auto kept = CachedSprite("card", make);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(kept->texture->width(), 5);
+    EXPECT_EQ(kept->pixelRect.width, 3.0f);
+    EXPECT_TRUE(kept->texture->options().mipmaps);
+
+    // The folder emptied (another build, a cleaner) before the picture is first shown: drawn anew.
+    fs::remove_all(folder.path);
+    EXPECT_EQ(kept->texture->pixels(), picture);
+    EXPECT_EQ(made, 2);
 }

@@ -187,10 +187,12 @@ float Font::Kerning(int left, int right) const {
 
 namespace {
 
-// A distance field made from the glyph's outline, for faces with cubic curves (CFF outlines,
-// as in Noto Sans CJK), which stb_truetype's own field generator does not handle. Curves are
-// flattened into short lines; each texel takes the distance to the nearest line (only lines
-// near its cell are tried) and its sign from the nonzero winding of its row.
+// A distance field made from the glyph's outline, for every face: stb_truetype's own field
+// generator handles no cubic curves (CFF outlines, as in Noto Sans CJK), and for quadratic ones
+// it measures every texel against every curve, which made the glyphs of the first frame a good
+// part of the start. Curves are flattened into short lines; each texel takes the distance to the
+// nearest line (only lines near its cell are tried) and its sign from the nonzero winding of its
+// row.
 unsigned char* FieldFromOutline(const stbtt_fontinfo* info, float scale, int glyph, int padding, float onedge,
                                 float distScale, int* width, int* height, int* xoff, int* yoff) {
     int ix0, iy0, ix1, iy1;
@@ -304,15 +306,6 @@ unsigned char* FieldFromOutline(const stbtt_fontinfo* info, float scale, int gly
     return out;
 }
 
-bool HasCubics(const stbtt_fontinfo* info, int glyph) {
-    stbtt_vertex* verts = nullptr;
-    int n = stbtt_GetGlyphShape(info, glyph, &verts);
-    bool cubic = false;
-    for (int i = 0; i < n && !cubic; ++i) cubic = verts[i].type == STBTT_vcubic;
-    stbtt_FreeShape(info, verts);
-    return cubic;
-}
-
 }  // namespace
 
 const GlyphBitmap& Font::Glyph(int glyph) {
@@ -320,14 +313,8 @@ const GlyphBitmap& Font::Glyph(int glyph) {
     if (it != mGlyphs.end()) return it->second;
     GlyphBitmap g;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = nullptr;
-    bool own = HasCubics(&mImpl->info, glyph);
-    if (own)
-        sdf = FieldFromOutline(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
-                               static_cast<float>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h, &xoff, &yoff);
-    else
-        sdf = stbtt_GetGlyphSDF(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
-                                static_cast<unsigned char>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = FieldFromOutline(&mImpl->info, mImpl->atlasScale, glyph, kGlyphAtlasPadding,
+                                          static_cast<float>(kGlyphAtlasOnEdge), kGlyphAtlasDistScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         if (Atlas().Add(w, h, sdf, g)) {
             g.xoff = static_cast<float>(xoff);
@@ -337,10 +324,7 @@ const GlyphBitmap& Font::Glyph(int glyph) {
             g = GlyphBitmap{};
         }
     }
-    if (sdf) {
-        if (own) std::free(sdf);
-        else stbtt_FreeSDF(sdf, nullptr);
-    }
+    std::free(sdf);
     return mGlyphs.emplace(glyph, g).first->second;
 }
 

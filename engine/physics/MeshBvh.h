@@ -143,6 +143,9 @@ private:
     std::vector<Node> mNodes;
     std::vector<uint32_t> mOrder;  // triangle numbers, grouped by leaf
     std::vector<geom::Aabb> mTriBoxes;
+    // Kept between builds so that a rebuild allocates nothing.
+    std::vector<glm::vec3> mCentres;
+    std::vector<uint32_t> mCodes, mSortScratch;
 };
 
 }  // namespace engine::detail

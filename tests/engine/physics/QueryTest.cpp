@@ -176,6 +176,69 @@ TEST_F(QueryTest, MeshColliderFollowsItsMesh) {
     EXPECT_EQ(mc.triangleCount(), 2);
 }
 
+// Where a ray meets several triangles at once (here, at the corners they share on a flat grid),
+// the one the collider reports must not depend on the shapes its mesh had before: a collider
+// rebuilt through other poses answers as one made in the final pose.
+TEST_F(QueryTest, TiesOnAMeshAreSettledTheSameAfterItWasDeformed) {
+    const int n = 8;
+    std::vector<uint32_t> idx;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    auto grid = [&](auto&& height) {
+        std::vector<glm::vec3> v;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) v.push_back({0.25f * i, height(i, j), 0.25f * j});
+        return v;
+    };
+    const auto flat = grid([](int, int) { return 0.0f; });
+    auto mirrored = flat;  // the sheet turned over end to end
+    for (glm::vec3& p : mirrored) p = {2.0f - p.x, 0.5f, 2.0f - p.z};
+    GameObject& g = At("sheet", {0, 0, 0});
+    auto& mc = g.AddComponent<MeshCollider>();
+    struct Answer {
+        int triangle;
+        float distance;
+    };
+    auto answers = [&] {
+        std::vector<Answer> out;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                RaycastHit hit;
+                EXPECT_TRUE(Physics::Raycast(Ray{{0.25f * i, 1.0f, 0.25f * j}, {0, -1, 0}}, hit));
+                out.push_back({hit.triangleIndex, hit.distance});
+            }
+        return out;
+    };
+    mc.SetTriangles(flat, idx);
+    const std::vector<Answer> fresh = answers();
+    g.SetActive(false);
+    auto& moved = At("moved sheet", {0, 0, 0}).AddComponent<MeshCollider>();
+    // Another collider through other poses (turned over, a tilt, a fold the other way, a bump),
+    // then flat.
+    const std::vector<std::vector<glm::vec3>> poses = {
+        mirrored,
+        grid([](int i, int j) { return 0.3f * i - 0.2f * j; }),
+        grid([](int i, int j) { return 2.0f - 0.4f * i + 0.5f * j; }),
+        grid([](int i, int j) { return 1.0f / (1.0f + (i - 3) * (i - 3) + (j - 5) * (j - 5)); }),
+        flat,
+    };
+    for (const auto& pose : poses) {
+        moved.SetTriangles(pose, idx);
+        RaycastHit hit;
+        Physics::Raycast(Ray{{0.5f, 5.0f, 0.5f}, {0, -1, 0}}, hit);
+    }
+    const std::vector<Answer> after = answers();
+    ASSERT_EQ(after.size(), fresh.size());
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        SCOPED_TRACE("ray " + std::to_string(k));
+        EXPECT_EQ(after[k].triangle, fresh[k].triangle);
+        EXPECT_EQ(after[k].distance, fresh[k].distance);
+    }
+}
+
 TEST_F(QueryTest, LayerMasksAndTriggers) {
     ASSERT_TRUE(LayerMask::SetLayerName(8, "Nail"));
     EXPECT_EQ(LayerMask::NameToLayer("Nail"), 8);

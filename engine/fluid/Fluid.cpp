@@ -142,14 +142,37 @@ void Fluid::Simulate(float frameTime, double time) {
     k.SetFloat("Time", static_cast<float>(time));
     k.SetFloat("DeltaTime", dt);
 
+    // The diffusion's weight (kept for the frame values even when the water is still).
+    const double nuDt = std::max(static_cast<double>(config.viscosity) * dt, 1e-30);
+    dif_alpha = static_cast<float>(std::min(static_cast<double>(dx) * dx / nuDt, 1e30));
+
+    // Still water that nothing pushes stays still: advection, diffusion and projection of a zero
+    // velocity give zero again, so they are left out and only the colours run.
+    glm::vec2 force = _isStiring ? (_currentPosition - _previousPosition) * config.stirForce * frameTime : glm::vec2(0.0f);
+    const bool still = force == glm::vec2(0.0f) && k.IsZero(FluidBuffer::V1);
+    if (!still) MoveWater(force, frameTime, gx, gy, iterations);
+
+    // 8. Colours carried by the velocity, then shown on the water surface.
+    k.SetColorVector("_ForceOrigin", glm::vec4(_currentPosition + glm::vec2(kColorSpotOffset), 0.0f, 0.0f));
+    k.SetColorFloat("_ForceExponent", config.exponent * frameTime);
+    k.SetColorFloat("_DeltaTime", dt);
+    k.SetColorBuffer("_VelocityField", FluidBuffer::V1);
+    k.DrawColors(_colorRT1, _colorRT2);
+    std::swap(_colorRT1, _colorRT2);
+    _previousPosition = _currentPosition;
+    k.StoreSurface(_colorRT1, *waterSurface);
+}
+
+// Steps 2 to 7 of a frame: the velocity advected, diffused, pushed by the needle and made free of
+// divergence.
+void Fluid::MoveWater(glm::vec2 force, float frameTime, int gx, int gy, int iterations) {
+    FluidBackend& k = *mBackend;
     // 2. Advection of the velocity by itself.
     k.SetBuffer(FluidKernel::Advect, "U_in", FluidBuffer::V1);
     k.SetBuffer(FluidKernel::Advect, "W_out", FluidBuffer::V2);
     k.Dispatch(FluidKernel::Advect, gx, gy, 1);
 
     // 3. Viscous diffusion (a viscosity or frame time of zero leaves the velocity as it is).
-    double nuDt = std::max(static_cast<double>(config.viscosity) * dt, 1e-30);
-    dif_alpha = static_cast<float>(std::min(static_cast<double>(dx) * dx / nuDt, 1e30));
     k.SetFloat("Alpha", dif_alpha);
     k.SetFloat("Beta", dif_alpha + 4.0f);
     k.CopyBuffer(FluidBuffer::V2, FluidBuffer::V1);
@@ -166,7 +189,6 @@ void Fluid::Simulate(float frameTime, double time) {
     // 4. The needle's force, only while it is fully down.
     k.SetVector("ForceOrigin", glm::vec4(_currentPosition.x, _currentPosition.y, 0.0f, 0.0f));
     k.SetFloat("ForceExponent", config.exponent * frameTime);
-    glm::vec2 force = _isStiring ? (_currentPosition - _previousPosition) * config.stirForce * frameTime : glm::vec2(0.0f);
     k.SetVector("ForceVector", glm::vec4(force, 0.0f, 0.0f));
     k.SetBuffer(FluidKernel::Force, "W_in", FluidBuffer::V2);
     k.SetBuffer(FluidKernel::Force, "W_out", FluidBuffer::V3);
@@ -196,16 +218,6 @@ void Fluid::Simulate(float frameTime, double time) {
     k.SetBuffer(FluidKernel::PFinish, "P_in", FluidBuffer::P1);
     k.SetBuffer(FluidKernel::PFinish, "U_out", FluidBuffer::V1);
     k.Dispatch(FluidKernel::PFinish, gx, gy, 1);
-
-    // 8. Colours carried by the velocity, then shown on the water surface.
-    k.SetColorVector("_ForceOrigin", glm::vec4(_currentPosition + glm::vec2(kColorSpotOffset), 0.0f, 0.0f));
-    k.SetColorFloat("_ForceExponent", config.exponent * frameTime);
-    k.SetColorFloat("_DeltaTime", dt);
-    k.SetColorBuffer("_VelocityField", FluidBuffer::V1);
-    k.DrawColors(_colorRT1, _colorRT2);
-    std::swap(_colorRT1, _colorRT2);
-    _previousPosition = _currentPosition;
-    k.StoreSurface(_colorRT1, *waterSurface);
 }
 
 }  // namespace engine

@@ -100,6 +100,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void MoveWater(glm::vec2 force, float frameTime, int gx, int gy, int iterations);
     std::unique_ptr<FluidBackend> mBackend;
     bool _canSimulate = false;
     bool _isStiring = false;

@@ -56,6 +56,8 @@ public:
     virtual bool HasBuffer(FluidBuffer b) const = 0;
     // Copies a whole buffer into another of the same size and format.
     virtual void CopyBuffer(FluidBuffer src, FluidBuffer dst) = 0;
+    // Whether every value of a float buffer is zero; false when that cannot be told cheaply.
+    virtual bool IsZero(FluidBuffer) { return false; }
 
     // --- Compute program: parameters by name, then a dispatch of one kernel -------------------
     virtual void SetFloat(std::string_view name, float v) = 0;

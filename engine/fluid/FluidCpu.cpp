@@ -482,6 +482,16 @@ void CpuFluidBackend::ReleaseBuffer(FluidBuffer b) {
 
 bool CpuFluidBackend::HasBuffer(FluidBuffer b) const { return mBuffers[static_cast<int>(b)].made; }
 
+bool CpuFluidBackend::IsZero(FluidBuffer b) {
+    RunSweeps();  // a waiting sweep may still write it
+    const Storage& s = mBuffers[static_cast<int>(b)];
+    if (!s.made || s.format == FluidFormat::RGBA8) return false;
+    for (const std::vector<float>& plane : s.planes)
+        for (float v : plane)
+            if (v != 0.0f) return false;
+    return true;
+}
+
 void CpuFluidBackend::CopyBuffer(FluidBuffer src, FluidBuffer dst) {
     RunSweeps();
     Storage& s = mBuffers[static_cast<int>(src)];

@@ -35,6 +35,7 @@ public:
     bool CreateBuffer(FluidBuffer b, int size, FluidFormat format) override;
     void ReleaseBuffer(FluidBuffer b) override;
     bool HasBuffer(FluidBuffer b) const override;
+    bool IsZero(FluidBuffer b) override;
     void CopyBuffer(FluidBuffer src, FluidBuffer dst) override;
 
     void SetFloat(std::string_view name, float v) override;

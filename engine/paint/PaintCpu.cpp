@@ -448,22 +448,48 @@ void CpuBuildCoverage(CpuTargets& t, const CpuMesh& mesh, int padding) {
                 const glm::vec2 uv = glm::vec2(x + 0.5f, y + 0.5f) * texel;
                 glm::vec4 sum(0.0f);
                 float wsum = 0.0f;
-                for (int j = -2; j <= 2; ++j) {
-                    for (int i = -2; i <= 2; ++i) {
-                        float wgt = kTapWeight[(j + 2) * 5 + (i + 2)];
-                        glm::vec4 c;
-                        if (wholeStep) {
-                            // Taps on texel centres: what the sampler returns is the texel itself.
-                            int tx = x + i * istep, ty = y + j * istep;
-                            if (LoadRed(t.coverage, tx, ty) < 0.25f) continue;
-                            c = Load(old, tx, ty);
-                        } else {
-                            glm::vec2 o = glm::vec2(i, j) * step * texel;
-                            if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
-                            c = Sample(old, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                const int reach = 2 * istep;
+                const bool inPlace = wholeStep && x - reach >= 0 && x + reach < w && y - reach >= 0 && y + reach < h &&
+                                     t.coverage.width == w && t.coverage.height == h;
+                if (inPlace) {
+                    // Every tap inside the picture: read in place, no clamping, the four
+                    // channels summed side by side (each channel the same products and sums, in
+                    // the same order, as below).
+                    typedef float Lanes __attribute__((vector_size(16)));
+                    Lanes acc = {0.0f, 0.0f, 0.0f, 0.0f};
+                    const uint8_t* cov = t.coverage.rgba.data();
+                    const uint8_t* pic = old.rgba.data();
+                    for (int j = -2; j <= 2; ++j) {
+                        const size_t row = static_cast<size_t>(y + j * istep) * static_cast<size_t>(w);
+                        for (int i = -2; i <= 2; ++i) {
+                            const size_t texelAt = (row + static_cast<size_t>(x + i * istep)) * 4;
+                            if (kUnit[cov[texelAt]] < 0.25f) continue;
+                            const float wgt = kTapWeight[(j + 2) * 5 + (i + 2)];
+                            const uint8_t* q = pic + texelAt;
+                            const Lanes c = {kUnit[q[0]], kUnit[q[1]], kUnit[q[2]], kUnit[q[3]]};
+                            acc += c * wgt;
+                            wsum += wgt;
                         }
-                        sum += c * wgt;
-                        wsum += wgt;
+                    }
+                    sum = glm::vec4(acc[0], acc[1], acc[2], acc[3]);
+                } else {
+                    for (int j = -2; j <= 2; ++j) {
+                        for (int i = -2; i <= 2; ++i) {
+                            float wgt = kTapWeight[(j + 2) * 5 + (i + 2)];
+                            glm::vec4 c;
+                            if (wholeStep) {
+                                // Taps on texel centres: what the sampler returns is the texel itself.
+                                int tx = x + i * istep, ty = y + j * istep;
+                                if (LoadRed(t.coverage, tx, ty) < 0.25f) continue;
+                                c = Load(old, tx, ty);
+                            } else {
+                                glm::vec2 o = glm::vec2(i, j) * step * texel;
+                                if (Sample(t.coverage, uv + o, FilterMode::Point, WrapMode::Clamp).r < 0.25f) continue;
+                                c = Sample(old, uv + o, FilterMode::Bilinear, WrapMode::Clamp);
+                            }
+                            sum += c * wgt;
+                            wsum += wgt;
+                        }
                     }
                 }
                 glm::vec4 blurred = wsum > 0.0f ? sum / wsum : dst;

@@ -327,25 +327,53 @@ bool MeshCollider::SphereCastShape(const glm::vec3& o, const glm::vec3& d, float
     // which the Frobenius norm bounds from above.
     float frob = std::sqrt(glm::dot(inv3[0], inv3[0]) + glm::dot(inv3[1], inv3[1]) + glm::dot(inv3[2], inv3[2]));
     float grow = r * frob;
+    // For leaving out what the ball cannot reach, a tighter bound on that stretch: the square
+    // root of the largest row sum of |inv3^T inv3|, exact for a uniform scale. The slack covers
+    // the sweep's tolerance on its contact point (1e-4) and rounding at the ray's distance.
+    glm::mat3 gram = glm::transpose(inv3) * inv3;
+    float rowMax = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        rowMax = std::max(rowMax, std::abs(gram[0][i]) + std::abs(gram[1][i]) + std::abs(gram[2][i]));
+    const float stretch = std::sqrt(rowMax) * 1.001f;
+    const float far = std::max({std::abs(o.x), std::abs(o.y), std::abs(o.z)});
+    const float slack = (1e-3f + far * 1e-5f + r * 1e-3f) * stretch;
     bool backfaces = PhysicsSystem::Instance().queriesHitBackfaces;
     glm::mat3 normalMatrix = glm::transpose(inv3);
     bool found = false;
     geom::Hit best;
     uint32_t bestTri = 0;
     glm::vec3 wa, wb, wc;
-    mBvh.Ray(lo, ld, maxT, grow, [&](uint32_t tri, float& limit) {
-        const glm::vec3& a = mVertices[mIndices[tri * 3]];
-        const glm::vec3& b = mVertices[mIndices[tri * 3 + 1]];
-        const glm::vec3& c = mVertices[mIndices[tri * 3 + 2]];
+    // A vertex is shared by several triangles: its world place and the ball's meeting with it
+    // are worked out once a cast.
+    if (mCastCorners.size() != mVertices.size()) mCastCorners.assign(mVertices.size(), CastCorner{{}, 0.0f, 0});
+    if (++mCastStamp == 0) {
+        for (CastCorner& k : mCastCorners) k.stamp = 0;
+        mCastStamp = 1;
+    }
+    auto corner = [&](uint32_t v) -> const CastCorner& {
+        CastCorner& k = mCastCorners[v];
+        if (k.stamp != mCastStamp) {
+            k.world = glm::vec3(m * glm::vec4(mVertices[v], 1.0f));
+            float t;
+            k.meets = geom::RaySphereFirst(o, d, {k.world, r}, t) ? t : -1.0f;
+            k.stamp = mCastStamp;
+        }
+        return k;
+    };
+    mBvh.SweptBall(lo, ld, maxT, grow, r * stretch, slack, [&](uint32_t tri, float& limit) {
+        const uint32_t ia = mIndices[tri * 3], ib = mIndices[tri * 3 + 1], ic = mIndices[tri * 3 + 2];
+        const glm::vec3& a = mVertices[ia];
+        const glm::vec3& b = mVertices[ib];
+        const glm::vec3& c = mVertices[ic];
         if (!backfaces && glm::dot(normalMatrix * glm::cross(b - a, c - a), d) >= 0.0f) return;
-        glm::vec3 A = glm::vec3(m * glm::vec4(a, 1.0f));
-        glm::vec3 B = glm::vec3(m * glm::vec4(b, 1.0f));
-        glm::vec3 C = glm::vec3(m * glm::vec4(c, 1.0f));
+        const CastCorner &ka = corner(ia), &kb = corner(ib), &kc = corner(ic);
+        const glm::vec3 A = ka.world, B = kb.world, C = kc.world;
         geom::Aabb reach{glm::min(A, glm::min(B, C)) - glm::vec3(r), glm::max(A, glm::max(B, C)) + glm::vec3(r)};
         float enter;
         if (!geom::RayAabb(o, d, reach, limit, enter)) return;  // cheap test before the exact sweep
         geom::Hit h;
-        if (!geom::SweepSphereTriangle(o, d, r, A, B, C, limit, h)) return;
+        const float meets[3] = {ka.meets, kb.meets, kc.meets};
+        if (!geom::SweepSphereTriangle(o, d, r, A, B, C, limit, h, meets)) return;
         if (!found || h.t < best.t) {
             found = true;
             best = h;

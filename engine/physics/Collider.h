@@ -170,6 +170,15 @@ private:
     mutable std::vector<uint32_t> mIndices;
     mutable std::vector<glm::vec2> mUv;
     mutable detail::MeshBvh mBvh;
+    // A sphere cast's view of each vertex, worked out when a triangle first needs it: the world
+    // place and when the ball first meets it (negative: never). Current when the stamp is.
+    struct CastCorner {
+        glm::vec3 world;
+        float meets;
+        uint32_t stamp;
+    };
+    mutable std::vector<CastCorner> mCastCorners;
+    mutable uint32_t mCastStamp = 0;
 };
 
 }  // namespace engine

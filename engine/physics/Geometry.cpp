@@ -154,7 +154,7 @@ float SegmentObbDistSq(const glm::vec3& p, const glm::vec3& q, const Obb& box) {
 // ---------------------------------------------------------------------------------------------
 // Rays
 
-bool RaySphere(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float maxT, Hit& hit) {
+bool RaySphereFirst(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float& t) {
     glm::vec3 m = o - s.c;
     float c = glm::dot(m, m) - s.r * s.r;
     if (c <= 0.0f) return false;  // starts inside
@@ -162,16 +162,29 @@ bool RaySphere(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float ma
     if (b > 0.0f) return false;  // outside and pointing away
     float disc = b * b - c;
     if (disc < 0.0f) return false;
-    float t = -b - std::sqrt(disc);
+    t = -b - std::sqrt(disc);
     if (t < 0.0f) t = 0.0f;
-    if (t > maxT) return false;
+    return true;
+}
+
+namespace {
+// RaySphere from a known first time (negative: no meeting).
+bool SphereHitAt(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float t, float maxT, Hit& hit) {
+    if (t < 0.0f || t > maxT) return false;
     hit.t = t;
     hit.point = o + d * t;
     hit.normal = s.r > 0.0f ? (hit.point - s.c) / s.r : -d;
     return true;
 }
+}  // namespace
 
-bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const Capsule& cap, float maxT, Hit& hit) {
+bool RaySphere(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float maxT, Hit& hit) {
+    float t;
+    if (!RaySphereFirst(o, d, s, t)) return false;
+    return SphereHitAt(o, d, s, t, maxT, hit);
+}
+
+bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const Capsule& cap, float maxT, Hit& hit, const float* ends) {
     if (Dist2(o, ClosestPointOnSegment(o, cap.a, cap.b)) <= cap.r * cap.r) return false;  // starts inside
     bool found = false;
     float best = maxT;
@@ -196,13 +209,18 @@ bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const Capsule& cap, floa
             }
         }
     }
+    auto endAt = [&](int i, const glm::vec3& c) {
+        if (ends) return ends[i];
+        float t;
+        return RaySphereFirst(o, d, {c, cap.r}, t) ? t : -1.0f;
+    };
     Hit end;
-    if (RaySphere(o, d, {cap.a, cap.r}, best, end)) {
+    if (SphereHitAt(o, d, {cap.a, cap.r}, endAt(0, cap.a), best, end)) {
         best = end.t;
         hit = end;
         found = true;
     }
-    if (baba > kEps && RaySphere(o, d, {cap.b, cap.r}, best, end)) {
+    if (baba > kEps && SphereHitAt(o, d, {cap.b, cap.r}, endAt(1, cap.b), best, end)) {
         hit = end;
         found = true;
     }
@@ -275,7 +293,7 @@ bool RayAabb(const glm::vec3& o, const glm::vec3& d, const Aabb& box, float maxT
 // Sweeps
 
 bool SweepSphereTriangle(const glm::vec3& o, const glm::vec3& d, float r, const glm::vec3& a, const glm::vec3& b,
-                         const glm::vec3& c, float maxT, Hit& hit) {
+                         const glm::vec3& c, float maxT, Hit& hit, const float* corners) {
     if (Dist2(o, ClosestPointOnTriangle(o, a, b, c)) < r * r) return false;  // touching at the start
     bool found = false;
     float best = maxT;
@@ -303,7 +321,8 @@ bool SweepSphereTriangle(const glm::vec3& o, const glm::vec3& d, float r, const 
         const glm::vec3& p = *verts[i];
         const glm::vec3& q = *verts[(i + 1) % 3];
         Hit e;
-        if (RayCapsule(o, d, {p, q, r}, best, e)) {
+        const float ends[2] = {corners ? corners[i] : 0.0f, corners ? corners[(i + 1) % 3] : 0.0f};
+        if (RayCapsule(o, d, {p, q, r}, best, e, corners ? ends : nullptr)) {
             best = e.t;
             found = true;
             hit.t = e.t;

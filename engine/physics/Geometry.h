@@ -47,7 +47,13 @@ float SegmentObbDistSq(const glm::vec3& p, const glm::vec3& q, const Obb& box);
 
 // --- Rays (no hit when the ray starts inside a solid shape) ------------------------------------
 bool RaySphere(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float maxT, Hit& hit);
-bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const Capsule& cap, float maxT, Hit& hit);
+// Where a ray first meets a sphere, whatever its length: false when it never does (or starts
+// inside). RaySphere is this and a check against maxT.
+bool RaySphereFirst(const glm::vec3& o, const glm::vec3& d, const Sphere& s, float& t);
+// `ends` (optional): RaySphereFirst's answers for the spheres at cap.a and cap.b, as a time or
+// a negative number for a miss, known from an earlier call with the same ray and radius.
+bool RayCapsule(const glm::vec3& o, const glm::vec3& d, const Capsule& cap, float maxT, Hit& hit,
+                const float* ends = nullptr);
 // A ray against the box [-half, half] given in the box's own frame; `d` need not be unit length
 // (t is in the caller's units). `normal` is the box-frame face normal.
 bool RayBoxLocal(const glm::vec3& o, const glm::vec3& d, const glm::vec3& half, float maxT, float& t,
@@ -61,8 +67,10 @@ bool RayTriangle(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a, con
 bool RayAabb(const glm::vec3& o, const glm::vec3& invD, const Aabb& box, float maxT, float& tEnter);
 
 // --- Sphere sweeps (no hit for shapes the sphere overlaps at the start) ------------------------
+// `corners` (optional): RaySphereFirst's answers for balls of radius r at a, b and c (a
+// negative number for a miss), for sweeps that meet the same corner in several triangles.
 bool SweepSphereTriangle(const glm::vec3& o, const glm::vec3& d, float r, const glm::vec3& a, const glm::vec3& b,
-                         const glm::vec3& c, float maxT, Hit& hit);
+                         const glm::vec3& c, float maxT, Hit& hit, const float* corners = nullptr);
 bool SweepSphereObb(const glm::vec3& o, const glm::vec3& d, float r, const Obb& box, float maxT, Hit& hit);
 
 // --- Overlaps -------------------------------------------------------------------------------------

@@ -21,13 +21,34 @@ uint32_t Spread(uint32_t v) {
 }
 }  // namespace
 
-// mOrder: the triangles by Morton code, equal codes by index (a radix sort, three passes of 11
-// bits over the 30-bit codes; stable, so the order is that of sorting the (code, index) pairs).
+// mOrder: the triangles by Morton code, equal codes by index, i.e. the (code, index) pairs in
+// order, which is one order whatever the sort. A mesh deformed a little between builds keeps
+// nearly the order it had: when the last build had as many triangles, an insertion sort starts
+// from its order and usually finishes in one pass; one that has to move too much gives way to a
+// radix sort (three passes of 11 bits over the 30-bit codes, stable).
 void MeshBvh::SortByCode(const std::vector<uint32_t>& codes) {
     const size_t n = codes.size();
+    if (mOrder.size() == n && n > 0) {
+        auto before = [&](uint32_t a, uint32_t b) { return codes[a] < codes[b] || (codes[a] == codes[b] && a < b); };
+        size_t moves = 0;
+        const size_t budget = 4 * n;
+        size_t i = 1;
+        for (; i < n && moves <= budget; ++i) {
+            const uint32_t t = mOrder[i];
+            size_t j = i;
+            while (j > 0 && before(t, mOrder[j - 1])) {
+                mOrder[j] = mOrder[j - 1];
+                --j;
+            }
+            mOrder[j] = t;
+            moves += i - j;
+        }
+        if (i == n) return;
+    }
     mOrder.resize(n);
     for (size_t i = 0; i < n; ++i) mOrder[i] = static_cast<uint32_t>(i);
-    std::vector<uint32_t> next(n);
+    std::vector<uint32_t>& next = mSortScratch;
+    next.resize(n);
     for (int shift = 0; shift < 33; shift += 11) {
         uint32_t counts[2049] = {};
         for (uint32_t t : mOrder) ++counts[((codes[t] >> shift) & 2047u) + 1];
@@ -39,12 +60,15 @@ void MeshBvh::SortByCode(const std::vector<uint32_t>& codes) {
 
 void MeshBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
     mNodes.clear();
-    mOrder.clear();
     mTriBoxes.clear();
     size_t tris = indices.size() / 3;
-    if (tris == 0) return;
+    if (tris == 0) {
+        mOrder.clear();
+        return;
+    }
     mTriBoxes.resize(tris);
-    std::vector<glm::vec3> centres(tris);
+    std::vector<glm::vec3>& centres = mCentres;
+    centres.resize(tris);
     glm::vec3 lo(0.0f), hi(0.0f);
     for (size_t t = 0; t < tris; ++t) {
         const glm::vec3& a = vertices[indices[t * 3]];
@@ -58,7 +82,8 @@ void MeshBvh::Build(const std::vector<glm::vec3>& vertices, const std::vector<ui
     glm::vec3 ext = hi - lo;
     glm::vec3 scale(ext.x > 0.0f ? 1023.0f / ext.x : 0.0f, ext.y > 0.0f ? 1023.0f / ext.y : 0.0f,
                     ext.z > 0.0f ? 1023.0f / ext.z : 0.0f);
-    std::vector<uint32_t> codes(tris);
+    std::vector<uint32_t>& codes = mCodes;
+    codes.resize(tris);
     for (size_t t = 0; t < tris; ++t) {
         glm::vec3 q = (centres[t] - lo) * scale;
         codes[t] = (Spread(static_cast<uint32_t>(q.x)) << 2) | (Spread(static_cast<uint32_t>(q.y)) << 1) |

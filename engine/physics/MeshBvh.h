@@ -3,6 +3,8 @@
 // them. Rebuilt whenever the collider's triangles change; read-only between rebuilds.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
@@ -28,7 +30,40 @@ public:
     // (`d` need not be unit length). `visit(triangle, maxT&)` may lower maxT to prune the rest.
     template <class F>
     void Ray(const glm::vec3& o, const glm::vec3& d, float maxT, float grow, F&& visit) const {
+        Walk<false>(o, d, maxT, grow, visit);
+    }
+
+    // As Ray (boxes grown by `grow`, visited in the same order), for a ball of radius `ball`
+    // moving along the ray: once maxT is finite, a box or triangle that stays farther than the
+    // ball's radius plus `slack` from every centre up to maxT is left out. With a slack above
+    // what rounding and the sweep's own tolerance can make of a miss, nothing the exact sweep
+    // could hit before maxT is left out, and the result is that of Ray.
+    template <class F>
+    void SweptBall(const glm::vec3& o, const glm::vec3& d, float maxT, float grow, float ball, float slack,
+                   F&& visit) const {
+        Walk<true>(o, d, maxT, grow, visit, ball, slack);
+    }
+
+private:
+    template <bool kSwept, class F>
+    void Walk(const glm::vec3& o, const glm::vec3& d, float maxT, float grow, F&& visit, float ball = 0.0f,
+              float slack = 0.0f) const {
         if (mNodes.empty()) return;
+        // Whether the box lies beyond the ball's reach from that stretch of the ray: its
+        // middle's distance from it against the radius, the box's half diagonal and the slack.
+        const float dd = glm::dot(d, d);
+        const float scale = std::max({std::abs(o.x), std::abs(o.y), std::abs(o.z)});
+        auto beyond = [&](const geom::Aabb& box) {
+            if (!(maxT < 3.0e38f) || !(dd > 0.0f)) return false;
+            const glm::vec3 mid = (box.lo + box.hi) * 0.5f, half = (box.hi - box.lo) * 0.5f;
+            const glm::vec3 p = mid - o;
+            const float t = std::clamp(glm::dot(p, d) / dd, 0.0f, maxT);
+            const glm::vec3 q = p - d * t;
+            const float size = std::max({std::abs(mid.x), std::abs(mid.y), std::abs(mid.z)}) + scale +
+                               std::sqrt(dd) * maxT;
+            const float reach = (ball + glm::length(half)) * 1.01f + slack + size * 1e-5f;
+            return glm::dot(q, q) > reach * reach;
+        };
         auto enter = [&](const Node& n, float limit, float& t) {
             geom::Aabb box{n.box.lo - glm::vec3(grow), n.box.hi + glm::vec3(grow)};
             return geom::RayAabb(o, d, box, limit, t);
@@ -47,8 +82,17 @@ public:
             Entry e = stack[--top];
             if (e.t > maxT) continue;
             const Node& n = mNodes[e.node];
+            if constexpr (kSwept) {
+                if (beyond(n.box)) continue;
+            }
             if (n.count > 0) {
-                for (uint32_t i = 0; i < n.count; ++i) visit(mOrder[n.first + i], maxT);
+                for (uint32_t i = 0; i < n.count; ++i) {
+                    const uint32_t tri = mOrder[n.first + i];
+                    if constexpr (kSwept) {
+                        if (beyond(mTriBoxes[tri])) continue;
+                    }
+                    visit(tri, maxT);
+                }
                 continue;
             }
             float ta, tb;
@@ -70,6 +114,7 @@ public:
         }
     }
 
+public:
     // Visits the triangles whose boxes overlap `box`.
     template <class F>
     void Overlapping(const geom::Aabb& box, F&& visit) const {
@@ -98,6 +143,9 @@ private:
     std::vector<Node> mNodes;
     std::vector<uint32_t> mOrder;  // triangle numbers, grouped by leaf
     std::vector<geom::Aabb> mTriBoxes;
+    // Kept between builds so that a rebuild allocates nothing.
+    std::vector<glm::vec3> mCentres;
+    std::vector<uint32_t> mCodes, mSortScratch;
 };
 
 }  // namespace engine::detail

@@ -76,20 +76,20 @@ void UiFrame::Build() {
 
 void UiFrame::Visit(RectTransform& rt, int parent, const UiRect& rect, const glm::mat3& toScreen) {
     GameObject& go = rt.gameObject();
-    UiNode node;
+    // Made in its place in the list (no copy of a node just written field by field).
+    const int index = static_cast<int>(nodes.size());
+    if (parent >= 0) {
+        nodes.push_back(nodes[static_cast<size_t>(parent)]);  // what it inherits, the rest set below
+    } else {
+        nodes.emplace_back();
+    }
+    UiNode& node = nodes.back();
+    node.button = nullptr;
+    node.scroll = nullptr;
     node.rt = &rt;
     node.parent = parent;
     node.toScreen = toScreen;
     node.rect = rect;
-    if (parent >= 0) {
-        const UiNode& p = nodes[static_cast<size_t>(parent)];
-        node.tint = p.tint;
-        node.alpha = p.alpha;
-        node.interactable = p.interactable;
-        node.blocks = p.blocks;
-        node.hasClip = p.hasClip;
-        node.clip = p.clip;
-    }
     node.firstGraphic = static_cast<uint32_t>(graphics.size());
     LayoutGroup* group = nullptr;
     bool masks = false;
@@ -147,9 +147,6 @@ void UiFrame::Visit(RectTransform& rt, int parent, const UiRect& rect, const glm
         node.hasClip = true;
     }
     if (group) group->Arrange(rect);
-
-    int index = static_cast<int>(nodes.size());
-    nodes.push_back(node);
     VisitChildren(index);
 }
 

@@ -28,7 +28,10 @@
 
 // ---- BlobCurve ---------------------------------------------------------------------------------
 
-float BlobCurve::Evaluate(float t) const {
+namespace {
+// The curve at t, with slope(k) giving the slope at key k.
+template <class Slope>
+float EvaluateCurve(const std::vector<glm::vec2>& keys, float t, Slope&& slope) {
     if (keys.empty()) return 0.0f;
     if (t <= keys.front().x) return keys.front().y;
     if (t >= keys.back().x) return keys.back().y;
@@ -37,16 +40,31 @@ float BlobCurve::Evaluate(float t) const {
     const glm::vec2 a = keys[i - 1], b = keys[i];
     const float span = b.x - a.x;
     if (span <= 1e-6f) return b.y;
-    // Slopes from the neighbours (flat at the ends), as a smooth curve editor would give.
-    auto slope = [&](size_t k) {
-        if (k == 0 || k + 1 >= keys.size()) return 0.0f;
-        float dx = keys[k + 1].x - keys[k - 1].x;
-        return dx > 1e-6f ? (keys[k + 1].y - keys[k - 1].y) / dx : 0.0f;
-    };
     const float u = (t - a.x) / span;
     const float u2 = u * u, u3 = u2 * u;
     const float m0 = slope(i - 1) * span, m1 = slope(i) * span;
     return (2 * u3 - 3 * u2 + 1) * a.y + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.y + (u3 - u2) * m1;
+}
+
+// Slopes from the neighbours (flat at the ends), as a smooth curve editor would give.
+float KeySlope(const std::vector<glm::vec2>& keys, size_t k) {
+    if (k == 0 || k + 1 >= keys.size()) return 0.0f;
+    float dx = keys[k + 1].x - keys[k - 1].x;
+    return dx > 1e-6f ? (keys[k + 1].y - keys[k - 1].y) / dx : 0.0f;
+}
+}  // namespace
+
+float BlobCurve::Evaluate(float t) const {
+    return EvaluateCurve(keys, t, [&](size_t k) { return KeySlope(keys, k); });
+}
+
+BlobCurve::Sampler::Sampler(const BlobCurve& curve) : mKeys(curve.keys) {
+    mSlopes.resize(mKeys.size());
+    for (size_t k = 0; k < mKeys.size(); ++k) mSlopes[k] = KeySlope(mKeys, k);
+}
+
+float BlobCurve::Sampler::operator()(float t) const {
+    return EvaluateCurve(mKeys, t, [&](size_t k) { return mSlopes[k]; });
 }
 
 BlobCurve BlobCurve::Constant(float value) { return BlobCurve{{{0.0f, value}, {1.0f, value}}}; }
@@ -249,10 +267,13 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
     const float invRadius = _radius > 0.0f ? 1.0f / _radius : 0.0f;
     std::vector<glm::vec3>& verts = _mesh->vertices;
     const size_t count = verts.size();
+    const BlobCurve::Sampler falloff(curve), retraction(_retractionForceToDistance),
+        perlinPower(_perlinPowerPerDistance), wave(_progressWaveCurve);
+    if (_noiseAt.size() != count) _noiseAt.assign(count, glm::vec3(std::numeric_limits<float>::quiet_NaN()));
     for (size_t i = 0; i < count; ++i) {
         glm::vec3& n = _pointsNormalizedPos[i];
         const float c = (n.x + n.y + n.z) / 3.0f;
-        const float s = flowing ? _retractionForceToDistance.Evaluate(c) * strength : strength;
+        const float s = flowing ? retraction(c) * strength : strength;
         float a, b;
         if (autofinish) {
             a = horInfluence;
@@ -260,7 +281,7 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
         } else {
             const glm::vec3 w = glm::vec3(toWorld * glm::vec4(verts[i], 1.0f));
             const float d = glm::length(pos - w);
-            const float f = curve.Evaluate(std::clamp(1.0f - d * invRadius, 0.0f, 1.0f));
+            const float f = falloff(std::clamp(1.0f - d * invRadius, 0.0f, 1.0f));
             a = f * horInfluence;
             b = f * vertInfluence;
         }
@@ -280,10 +301,14 @@ void ManipulateNailBlob::MovePoints(glm::vec3 pos, const BlobCurve& curve, float
             return middle[i][axis] + (last[i][axis] - middle[i][axis]) * (2.0f * t - 1.0f);
         };
         float X = blend(0, n.x), Y = blend(1, n.y), Z = blend(2, n.z);
-        const float noise = 0.5f + 0.5f * stb_perlin_noise3((X + _perlinOffset) * _perlinFrequency, Y * _perlinFrequency,
-                                                             0.0f, 0, 0, 0);
-        Z += noise * _perlinMagnitude * std::clamp(_perlinPowerPerDistance.Evaluate(c), 0.0f, 1.0f);
-        const float q = _progressWaveCurve.Evaluate(c);
+        // The noise depends on X and Y alone, which often stay while Z moves.
+        const float nx = (X + _perlinOffset) * _perlinFrequency, ny = Y * _perlinFrequency;
+        glm::vec3& kept = _noiseAt[i];
+        if (std::memcmp(&kept.x, &nx, sizeof nx) != 0 || std::memcmp(&kept.y, &ny, sizeof ny) != 0)
+            kept = glm::vec3(nx, ny, 0.5f + 0.5f * stb_perlin_noise3(nx, ny, 0.0f, 0, 0, 0));
+        const float noise = kept.z;
+        Z += noise * _perlinMagnitude * std::clamp(perlinPower(c), 0.0f, 1.0f);
+        const float q = wave(c);
         const glm::vec3& m = _progressWaveNormals[i];
         Z += q * _progressWaveMagnitude * m.y;
         Y -= q * _progressWaveMagnitude * m.z;

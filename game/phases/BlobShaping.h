@@ -33,6 +33,17 @@ struct BlobCurve {
     std::vector<glm::vec2> keys;
 
     float Evaluate(float t) const;
+    // Evaluate for many values in a row, with the slopes at the keys worked out once (the same
+    // numbers). The curve must outlive it and keep its keys meanwhile.
+    class Sampler {
+    public:
+        explicit Sampler(const BlobCurve& curve);
+        float operator()(float t) const;
+
+    private:
+        const std::vector<glm::vec2>& mKeys;
+        std::vector<float> mSlopes;
+    };
     // One value everywhere (keys at 0 and 1).
     static BlobCurve Constant(float value);
     // A straight line from (0, from) to (1, to).
@@ -152,6 +163,8 @@ private:
     // Per vertex: the progress triple and the mean progress its place was last made from (bit
     // for bit; NaN before the first time).
     std::vector<glm::vec4> _shapedFrom;
+    // Per vertex: the noise's two arguments last time (bit for bit) and what it gave then.
+    std::vector<glm::vec3> _noiseAt;
     float _retractionTimer = 0.0f;
     glm::vec3 _startPos{0.0f};
     bool mDragEnabled = false;

@@ -251,3 +251,83 @@ TEST(FluidCpu, StartingAgainBeginsFromTheWaterSurfaceWithStillWater) {
     for (int f = 0; f < 10; ++f) r.fluid->Simulate(kFrameDt, f * kFrameDt);
     EXPECT_EQ(r.fluid->waterSurface->Pixels(), fresh);
 }
+
+namespace {
+// The CPU backend behind a wrapper that counts the frames whose velocity it advects and, with
+// `tellsStill` off, never lets it report still water (so that every frame runs every pass).
+class Watched final : public FluidBackend {
+public:
+    explicit Watched(bool tellsStill) : mTellsStill(tellsStill) {}
+    CpuFluidBackend cpu{1};
+    int advected = 0;
+
+    const char* Name() const override { return cpu.Name(); }
+    bool CreateBuffer(FluidBuffer b, int size, FluidFormat f) override { return cpu.CreateBuffer(b, size, f); }
+    void ReleaseBuffer(FluidBuffer b) override { cpu.ReleaseBuffer(b); }
+    bool HasBuffer(FluidBuffer b) const override { return cpu.HasBuffer(b); }
+    void CopyBuffer(FluidBuffer s, FluidBuffer d) override { cpu.CopyBuffer(s, d); }
+    bool IsZero(FluidBuffer b) override { return mTellsStill && cpu.IsZero(b); }
+    void SetFloat(std::string_view n, float v) override { cpu.SetFloat(n, v); }
+    void SetVector(std::string_view n, glm::vec4 v) override { cpu.SetVector(n, v); }
+    void SetBuffer(FluidKernel k, std::string_view n, FluidBuffer b) override { cpu.SetBuffer(k, n, b); }
+    void Dispatch(FluidKernel k, int x, int y, int z) override {
+        if (k == FluidKernel::Advect) ++advected;
+        cpu.Dispatch(k, x, y, z);
+    }
+    void SetColorFloat(std::string_view n, float v) override { cpu.SetColorFloat(n, v); }
+    void SetColorVector(std::string_view n, glm::vec4 v) override { cpu.SetColorVector(n, v); }
+    void SetColorBuffer(std::string_view n, FluidBuffer b) override { cpu.SetColorBuffer(n, b); }
+    void DrawColors(FluidBuffer s, FluidBuffer d) override { cpu.DrawColors(s, d); }
+    void LoadSurface(FluidSurface& surface, FluidBuffer d) override { cpu.LoadSurface(surface, d); }
+    void StoreSurface(FluidBuffer s, FluidSurface& surface) override { cpu.StoreSurface(s, surface); }
+
+private:
+    bool mTellsStill;
+};
+}  // namespace
+
+// Still water with no needle pushing gives the same water and colours whether or not the frame
+// moves the (zero) velocity through every pass: before the first stir, and again for the still
+// frames after the last one once the water has come to rest.
+TEST(FluidCpu, LeavingOutStillWatersPassesChangesNothing) {
+    auto rt = CpuRuntime(540, 960);
+    Fluid* fluids[2];
+    Watched* backends[2];
+    auto rings = RingPicture(256);
+    for (int i = 0; i < 2; ++i) {
+        auto backend = std::make_unique<Watched>(i == 1);
+        backends[i] = backend.get();
+        fluids[i] = &CreateGameObject("Fluid").AddComponent<Fluid>();
+        fluids[i]->UseBackend(std::move(backend));
+        fluids[i]->waterSurface = std::make_shared<FluidSurface>(256);
+        fluids[i]->waterSurface->SetPixels(rings.data());
+        fluids[i]->OnSimulationStartRequested();
+    }
+    Watched* count = backends[1];
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(fluids[0]->waterSurface->Pixels(), fluids[1]->waterSurface->Pixels());
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(backends[0]->cpu.Plane(FluidBuffer::V1, c), backends[1]->cpu.Plane(FluidBuffer::V1, c));
+    };
+    int frame = 0;
+    auto frames = [&](int n, bool down) {
+        for (int f = 0; f < n; ++f, ++frame)
+            for (Fluid* fl : fluids) {
+                if (down) fl->OnStiringPositionChanged(StirPath(frame));
+                fl->Simulate(kFrameDt, frame * kFrameDt);
+            }
+    };
+    for (Fluid* fl : fluids) fl->OnStiringPositionChanged({0.2f, 0.2f});  // moved, never down
+    frames(20, false);
+    same("before the first stir");
+    EXPECT_EQ(count->advected, 0) << "still water needs no pass over its velocity";
+    for (Fluid* fl : fluids) fl->OnStiringStarted();
+    frames(25, true);
+    // Held still, the needle pushes nothing; the water still moves.
+    frames(10, false);
+    for (Fluid* fl : fluids) fl->OnStiringFinished();
+    frames(10, false);
+    same("after the stir");
+    EXPECT_EQ(count->advected, 45) << "moving water takes every pass";
+}

@@ -1,10 +1,13 @@
 // Ray casts, sphere casts and overlaps against every collider kind, with layer masks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 
 using namespace engine;
@@ -173,6 +176,69 @@ TEST_F(QueryTest, MeshColliderFollowsItsMesh) {
     EXPECT_EQ(mc.triangleCount(), 2);
 }
 
+// Where a ray meets several triangles at once (here, at the corners they share on a flat grid),
+// the one the collider reports must not depend on the shapes its mesh had before: a collider
+// rebuilt through other poses answers as one made in the final pose.
+TEST_F(QueryTest, TiesOnAMeshAreSettledTheSameAfterItWasDeformed) {
+    const int n = 8;
+    std::vector<uint32_t> idx;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+    auto grid = [&](auto&& height) {
+        std::vector<glm::vec3> v;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) v.push_back({0.25f * i, height(i, j), 0.25f * j});
+        return v;
+    };
+    const auto flat = grid([](int, int) { return 0.0f; });
+    auto mirrored = flat;  // the sheet turned over end to end
+    for (glm::vec3& p : mirrored) p = {2.0f - p.x, 0.5f, 2.0f - p.z};
+    GameObject& g = At("sheet", {0, 0, 0});
+    auto& mc = g.AddComponent<MeshCollider>();
+    struct Answer {
+        int triangle;
+        float distance;
+    };
+    auto answers = [&] {
+        std::vector<Answer> out;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                RaycastHit hit;
+                EXPECT_TRUE(Physics::Raycast(Ray{{0.25f * i, 1.0f, 0.25f * j}, {0, -1, 0}}, hit));
+                out.push_back({hit.triangleIndex, hit.distance});
+            }
+        return out;
+    };
+    mc.SetTriangles(flat, idx);
+    const std::vector<Answer> fresh = answers();
+    g.SetActive(false);
+    auto& moved = At("moved sheet", {0, 0, 0}).AddComponent<MeshCollider>();
+    // Another collider through other poses (turned over, a tilt, a fold the other way, a bump),
+    // then flat.
+    const std::vector<std::vector<glm::vec3>> poses = {
+        mirrored,
+        grid([](int i, int j) { return 0.3f * i - 0.2f * j; }),
+        grid([](int i, int j) { return 2.0f - 0.4f * i + 0.5f * j; }),
+        grid([](int i, int j) { return 1.0f / (1.0f + (i - 3) * (i - 3) + (j - 5) * (j - 5)); }),
+        flat,
+    };
+    for (const auto& pose : poses) {
+        moved.SetTriangles(pose, idx);
+        RaycastHit hit;
+        Physics::Raycast(Ray{{0.5f, 5.0f, 0.5f}, {0, -1, 0}}, hit);
+    }
+    const std::vector<Answer> after = answers();
+    ASSERT_EQ(after.size(), fresh.size());
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        SCOPED_TRACE("ray " + std::to_string(k));
+        EXPECT_EQ(after[k].triangle, fresh[k].triangle);
+        EXPECT_EQ(after[k].distance, fresh[k].distance);
+    }
+}
+
 TEST_F(QueryTest, LayerMasksAndTriggers) {
     ASSERT_TRUE(LayerMask::SetLayerName(8, "Nail"));
     EXPECT_EQ(LayerMask::NameToLayer("Nail"), 8);
@@ -264,6 +330,64 @@ TEST_F(QueryTest, SphereCastAgainstEachColliderKind) {
     // With a zero radius a sphere cast is a ray cast.
     ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.0f, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+}
+
+// A ball as wide as the mesh it is cast at, from just above it (as the blob's brush is): the
+// mesh collider's answer must be the nearest of every triangle's own sweep, to the bit, however
+// many triangles it leaves out on the way.
+TEST_F(QueryTest, SphereCastOnAMeshIsTheNearestOfEveryTrianglesSweep) {
+    // A bumpy dome of 24 x 24 quads, shrunk and turned as a scene object places it.
+    std::vector<glm::vec3> verts;
+    std::vector<uint32_t> idx;
+    const int n = 24;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            float x = -1.0f + 2.0f * i / n, z = -1.0f + 2.0f * j / n;
+            float y = 0.6f * (1.0f - 0.5f * (x * x + z * z)) + 0.03f * std::sin(7.0f * x) * std::cos(5.0f * z);
+            verts.push_back({x, y, z});
+        }
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            idx.insert(idx.end(), {a, c, b, b, c, d});  // facing up
+        }
+    GameObject& g = At("dome", {0.3f, -0.2f, 40.0f});
+    g.transform().SetLocalScale(glm::vec3(0.03f));
+    g.transform().SetRotation(glm::angleAxis(glm::radians(20.0f), glm::normalize(glm::vec3(1, 0, 0.3f))));
+    auto& mesh = g.AddComponent<MeshCollider>();
+    mesh.SetTriangles(verts, idx);
+    const glm::mat4 m = g.transform().localToWorldMatrix();
+
+    int hits = 0;
+    for (int k = 0; k < 60; ++k) {
+        const float r = 0.004f + 0.0006f * k;  // up to most of the dome's width
+        const glm::vec3 o(0.3f + 0.0009f * ((k * 7) % 41 - 20), -0.14f + 0.002f * (k % 5),
+                          40.007f + 0.001f * ((k * 3) % 31 - 15));
+        const glm::vec3 dir = glm::normalize(glm::vec3(0.01f * (k % 3 - 1), -1.0f, -0.2f));
+        SCOPED_TRACE("cast " + std::to_string(k));
+        // Every front-facing triangle swept on its own, nearest first time kept.
+        bool want = false;
+        float wantT = 0.0f;
+        for (size_t t = 0; t < idx.size(); t += 3) {
+            glm::vec3 A = glm::vec3(m * glm::vec4(verts[idx[t]], 1.0f));
+            glm::vec3 B = glm::vec3(m * glm::vec4(verts[idx[t + 1]], 1.0f));
+            glm::vec3 C = glm::vec3(m * glm::vec4(verts[idx[t + 2]], 1.0f));
+            if (glm::dot(glm::cross(B - A, C - A), dir) >= 0.0f) continue;
+            geom::Hit h;
+            if (geom::SweepSphereTriangle(o, dir, r, A, B, C, Physics::Infinity, h) && (!want || h.t < wantT)) {
+                want = true;
+                wantT = h.t;
+            }
+        }
+        RaycastHit hit;
+        const bool got = Physics::SphereCast(o, r, dir, hit);
+        ASSERT_EQ(got, want);
+        if (!got) continue;
+        ++hits;
+        EXPECT_EQ(hit.distance, wantT);
+        ExpectVec(hit.point, o + dir * wantT, r * 1.01f);
+    }
+    EXPECT_GT(hits, 50);
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingColliders) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "UiTestUtil.h"
+#include "engine/ui/UiFrame.h"
 
 using namespace engine;
 using uitest::ScreenCentre;
@@ -43,6 +47,38 @@ TEST(Button, NoClickWhenReleasedElsewhereOrAfterTravelling) {
     s.rt.QueuePointer({PointerEvent::Kind::Move, ScreenCentre()});
     s.Release(ScreenCentre());
     EXPECT_EQ(s.clicks, 0);
+}
+
+// A held button darkens itself and what it holds once (its label is not darkened again for
+// the button above it), a greyed one greys them once, and the frame lists each button once.
+TEST(Button, ItsTintReachesWhatItHoldsOnce) {
+    ButtonScene s;
+    Image& label = s.AddImage("label", {100, 50}, {0, 0}, &s.button.transform());
+    Image& mark = s.AddImage("mark", {20, 20}, {0, 0}, &label.transform());
+    s.Press(ScreenCentre());
+    s.Frames(30);  // fully pressed
+    auto tints = [&] {
+        UiFrame frame;
+        frame.Build();
+        EXPECT_EQ(std::count(frame.buttons.begin(), frame.buttons.end(), &s.button), 1);
+        glm::vec4 button(0.0f), held(0.0f), inner(0.0f);
+        for (const UiNode& n : frame.nodes) {
+            if (n.rt == &RectTransform::Of(s.button.gameObject())) button = n.tint;
+            if (n.rt == &RectTransform::Of(label.gameObject())) held = n.tint;
+            if (n.rt == &RectTransform::Of(mark.gameObject())) inner = n.tint;
+        }
+        return std::array<glm::vec4, 3>{button, held, inner};
+    };
+    auto pressed = tints();
+    EXPECT_EQ(pressed[0], s.button.pressedTint);
+    EXPECT_EQ(pressed[1], s.button.pressedTint);
+    EXPECT_EQ(pressed[2], s.button.pressedTint);
+    s.Release(ScreenCentre() + glm::vec2(0, 300));
+    s.button.interactable = false;
+    s.Frames(2);
+    auto greyed = tints();
+    EXPECT_EQ(greyed[1], s.button.disabledTint);
+    EXPECT_EQ(greyed[2], s.button.disabledTint);
 }
 
 TEST(Button, NotInteractableSwallowsTheTouchWithoutClicking) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -319,6 +320,30 @@ TEST_F(BlobShapingTest, AVertexThatStopsMovingSettlesOnItsFinalProgress) {
     EXPECT_EQ(blob->mesh()->vertices, settled) << "and stays there";
 }
 
+// A vertex's place follows from where its progress has got to, not from the way there: pushes
+// across and then along leave the same blob as pushes along and then across (the self-finishing
+// push moves each axis by its own amount, whatever the vertex's place).
+TEST_F(BlobShapingTest, APlaceDependsOnTheProgressNotOnTheOrderOfThePushes) {
+    ManipulateNailBlob* other = BlobPrefabs::BuildBlob(NailShape::Coffin, nailParent).GetComponent<ManipulateNailBlob>();
+    other->Prepare();
+    for (ManipulateNailBlob* b : {blob, other}) {
+        b->_perlinPowerPerDistance = BlobCurve::Constant(1.0f);
+        b->_progressWaveCurve = BlobCurve::Line(0.0f, 1.0f);
+        ASSERT_GT(b->_perlinMagnitude, 0.0f);
+    }
+    const glm::vec3 none(0.0f);
+    blob->MovePoints(none, blob->_falloffCurve, 80.0f, 0.0f, 1.0f, false, true);   // across
+    blob->MovePoints(none, blob->_falloffCurve, 80.0f, 1.0f, 0.0f, false, true);   // along
+    other->MovePoints(none, other->_falloffCurve, 80.0f, 1.0f, 0.0f, false, true);  // along
+    other->MovePoints(none, other->_falloffCurve, 80.0f, 0.0f, 1.0f, false, true);  // across
+    ASSERT_EQ(blob->pointsNormalizedPos(), other->pointsNormalizedPos());
+    // A push without strength places both from the same progress and the same mean.
+    blob->MovePoints(none, blob->_falloffCurve, 0.0f, 1.0f, 1.0f, false, true);
+    other->MovePoints(none, other->_falloffCurve, 0.0f, 1.0f, 1.0f, false, true);
+    EXPECT_NE(blob->mesh()->vertices, blob->_interpolatedMeshes.front()->vertices);
+    EXPECT_EQ(blob->mesh()->vertices, other->mesh()->vertices);
+}
+
 TEST(BlobCurveTest, PassesThroughItsKeysAndHoldsOutside) {
     BlobCurve c{{{0.0f, 0.0f}, {0.5f, 0.8f}, {1.0f, 1.0f}}};
     EXPECT_FLOAT_EQ(c.Evaluate(0.0f), 0.0f);
@@ -330,6 +355,27 @@ TEST(BlobCurveTest, PassesThroughItsKeysAndHoldsOutside) {
     EXPECT_LT(c.Evaluate(0.25f), 0.8f);
     EXPECT_FLOAT_EQ(BlobCurve::Constant(1.0f).Evaluate(0.37f), 1.0f);
     EXPECT_FLOAT_EQ(BlobCurve{}.Evaluate(0.5f), 0.0f);
+}
+
+// The vertex pass samples its curves through a Sampler: it must give Evaluate's numbers to the
+// bit, for curves with flat ends, uneven keys, keys on one place and a single key.
+TEST(BlobCurveTest, ASamplerGivesEvaluatesNumbersExactly) {
+    const BlobCurve curves[] = {
+        {{{0.0f, 0.0f}, {0.45f, 0.62f}, {1.0f, 1.0f}}},
+        {{{0.0f, 0.12f}, {0.7f, 0.08f}, {1.0f, 0.02f}}},
+        {{{-0.5f, 2.0f}, {0.1f, -1.0f}, {0.13f, 0.4f}, {0.6f, 0.6f}, {0.6f, 3.0f}, {1.5f, -2.0f}}},
+        {{{0.3f, 0.7f}}},
+        BlobCurve{},
+    };
+    for (size_t k = 0; k < std::size(curves); ++k) {
+        SCOPED_TRACE("curve " + std::to_string(k));
+        const BlobCurve::Sampler sample(curves[k]);
+        for (int i = -20; i <= 220; ++i) {
+            const float t = i / 200.0f + 0.0013f * (i % 7);
+            const float want = curves[k].Evaluate(t), got = sample(t);
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "t = " << t << ": " << want << " and " << got;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The key light's soft shadows: cast by opaque casters (also from outside the view), received by
-// lit surfaces, switchable per renderer and per light.
+// The key light's soft shadows: cast by opaque casters (also from outside the view; from their
+// stand-in when they have one; with the faces the view draws), received by lit surfaces,
+// switchable per renderer and per light.
 #include "RenderFixture.h"
 
 using namespace engine;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "engine/core/Log.h"
 
@@ -40,6 +41,51 @@ std::shared_ptr<AudioClip> AudioClip::FromMono(std::string name, std::span<const
 
 std::shared_ptr<const AudioClip> AudioClip::ConvertedTo(int rate) const {
     if (sampleRate == rate && channels == 2) return shared_from_this();
+    return Resampled(rate);
+}
+
+bool AudioClip::ConvertTo(int rate, bool loop) {
+    if (sampleRate == rate && channels == 2) return true;
+    auto out = loop ? ResampledLoop(rate) : Resampled(rate);
+    if (!out) return false;
+    samples = std::move(out->samples);
+    sampleRate = rate;
+    channels = 2;
+    return true;
+}
+
+std::shared_ptr<AudioClip> AudioClip::ResampledLoop(int rate) const {
+    const size_t frames = Frames();
+    if (frames == 0 || channels < 1 || sampleRate <= 0 || rate <= 0) return Resampled(rate);
+    // The resampler's filter reaches a few input frames either side, and treats what lies beyond
+    // the ends as silence. The padding is a whole number of frames at both rates, so the cut
+    // falls exactly where the clip begins.
+    const size_t unit = static_cast<size_t>(sampleRate / std::gcd(sampleRate, rate));
+    const size_t pad = unit * ((64 + unit - 1) / unit);
+    const size_t ch = static_cast<size_t>(channels);
+    AudioClip wrapped;
+    wrapped.name = name;
+    wrapped.sampleRate = sampleRate;
+    wrapped.channels = channels;
+    wrapped.samples.resize((frames + 2 * pad) * ch);
+    const size_t shift = frames - pad % frames;  // frame i of the padded clip is frame (i + shift) % frames
+    for (size_t i = 0; i < frames + 2 * pad; ++i)
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(((i + shift) % frames) * ch), ch,
+                    wrapped.samples.begin() + static_cast<std::ptrdiff_t>(i * ch));
+    auto out = wrapped.Resampled(rate);
+    if (!out) return nullptr;
+    const auto scaled = [&](size_t n) {
+        return static_cast<size_t>(std::llround(static_cast<double>(n) * rate / sampleRate));
+    };
+    const size_t skip = scaled(pad), keep = scaled(frames);
+    if (out->Frames() < skip + keep) return Resampled(rate);
+    out->samples.erase(out->samples.begin(), out->samples.begin() + static_cast<std::ptrdiff_t>(skip * 2));
+    out->samples.resize(keep * 2);
+    out->samples.shrink_to_fit();
+    return out;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Resampled(int rate) const {
 #ifdef __EMSCRIPTEN__
     // The page has no SDL: linear resampling to stereo at `rate`.
     if (channels < 1 || channels > 2 || sampleRate <= 0 || rate <= 0) {

@@ -16,10 +16,6 @@ struct AudioClip : std::enable_shared_from_this<AudioClip> {
     int sampleRate = 44100;        // frames per second
     int channels = 2;              // 1 mono, 2 stereo (interleaved)
     std::vector<int16_t> samples;  // interleaved PCM
-    // This clip already converted to the mixer's form (ConvertedTo), made ahead of time off the
-    // main thread; the device uses it instead of converting at the first play. May stay empty;
-    // never the clip itself (a clip holding itself is never freed).
-    std::shared_ptr<const AudioClip> prepared;
 
     // Number of frames (samples per channel).
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
@@ -33,8 +29,21 @@ struct AudioClip : std::enable_shared_from_this<AudioClip> {
     // bytes when it already is, nullptr (and a log line) when it cannot be converted. Safe on
     // any thread: it needs no audio device.
     std::shared_ptr<const AudioClip> ConvertedTo(int sampleRate) const;
+    // Turns this clip into that form in place (the samples ConvertedTo would give), so that a
+    // clip made ahead of time, off the main thread, costs nothing at its first play and is not
+    // kept twice. `loop`: the clip plays round and round, so it is resampled as a circle (its
+    // end leads into its start, as it does when played) and joins as smoothly as it did before;
+    // the samples differ from ConvertedTo's only within a few milliseconds of either end. False,
+    // and the clip unchanged, when it cannot be converted. Not while the mixer plays it.
+    bool ConvertTo(int sampleRate, bool loop = false);
     // A stereo clip with the same float signal on both sides.
     static std::shared_ptr<AudioClip> FromMono(std::string name, std::span<const float> mono, int sampleRate = 44100);
+
+private:
+    // A new clip of this one resampled to 16-bit stereo at `sampleRate`; nullptr (logged) when it cannot be.
+    std::shared_ptr<AudioClip> Resampled(int sampleRate) const;
+    // The same for a loop: resampled with its own end before it and its start after it, then cut.
+    std::shared_ptr<AudioClip> ResampledLoop(int sampleRate) const;
 };
 
 }  // namespace engine

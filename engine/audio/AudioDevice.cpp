@@ -284,9 +284,8 @@ AudioDevice::Chunk* AudioDevice::ChunkFor(const std::shared_ptr<AudioClip>& clip
         if (c->clip == clip) return c.get();
     auto made = std::make_unique<Chunk>();
     made->clip = clip;
-    // In the mixer's form: made ahead when the clip was (see AudioClip::prepared), else now.
-    const bool ready = clip->prepared && clip->prepared->sampleRate == mSettings.sampleRate && clip->prepared->channels == 2;
-    made->source = ready ? clip->prepared : clip->ConvertedTo(mSettings.sampleRate);
+    // In the mixer's form: the clip itself when it already is (AudioClip::ConvertTo), else a copy made now.
+    made->source = clip->ConvertedTo(mSettings.sampleRate);
     if (!made->source) return nullptr;
     auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(made->source->samples.data()));
     made->chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(made->source->samples.size() * sizeof(int16_t)));

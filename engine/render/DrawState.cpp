@@ -104,14 +104,7 @@ void ApplyState(const ShaderSource& s, bool mirrored) {
             glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
             break;
     }
-    if (s.cull == CullMode::Off) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
-    }
-    // Triangles wind clockwise seen from the front; a mirroring model matrix turns that around.
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    ApplyCull(s.cull, mirrored);
     if (s.depthTest) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -119,6 +112,17 @@ void ApplyState(const ShaderSource& s, bool mirrored) {
         glDisable(GL_DEPTH_TEST);
     }
     glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void ApplyCull(CullMode cull, bool mirrored) {
+    if (cull == CullMode::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    // Triangles wind clockwise seen from the front; a mirroring model matrix turns that around.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
 }
 
 ShaderProgram* ProgramFor(const Material& m) {

@@ -37,6 +37,8 @@ void SetFrameUniforms(const ShaderProgram& p, const FrameUniforms& f);
 int ApplyMaterial(const ShaderProgram& p, const Material& m, int firstUnit = 0);
 // Fixed-function state of a shader. `mirrored`: the model matrix flips handedness.
 void ApplyState(const ShaderSource& s, bool mirrored);
+// Face culling alone (part of ApplyState).
+void ApplyCull(CullMode cull, bool mirrored);
 // The program of a material's shader and keywords (nullptr when it cannot be built).
 ShaderProgram* ProgramFor(const Material& m);
 

@@ -26,6 +26,11 @@ public:
     std::vector<std::shared_ptr<Material>> materials;  // one per submesh (the last repeats when short)
     bool visible = true;     // false: not drawn (the component and object stay active)
     bool castShadows = true;     // opaque materials only
+    // A coarser stand-in drawn into the shadow map instead of `mesh`, in the same object space
+    // (its submeshes use the same material slots). For small, finely tessellated parts whose
+    // shadow covers a few texels: the shadow looks the same for far fewer triangles. Not used
+    // while blend shapes are applied (it cannot follow them). May stay empty.
+    std::shared_ptr<Mesh> shadowMesh;
     bool receiveShadows = true;
     int sortingOrder = 0;    // transparent objects with a higher order draw later (over lower ones), whatever their distance
 

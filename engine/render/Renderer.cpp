@@ -145,7 +145,7 @@ struct Renderer::Gpu {
         shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -494,18 +494,35 @@ void Renderer::RenderShadows(Camera& camera, const std::vector<DrawItem>& items,
     glPolygonOffset(1.5f, 2.0f);
     prog->Use();
     prog->SetMat4("uViewProj", fit.proj * fit.view);
+    // The light's view keeps the world's handedness where a camera's flips it (Camera::ViewMatrix),
+    // so a triangle's front winds the other way round in the map.
+    const bool lightTurns = glm::determinant(glm::mat3(fit.view)) > 0.0f;
     for (MeshRenderer* r : fit.casters) {
-        detail::GpuMesh* gpu = r->blendedGpu();
+        // The coarser stand-in when there is one (blend shapes move the real mesh only).
+        const bool standIn = r->shadowMesh && !r->hasBlendedShape();
+        const Mesh& drawn = standIn ? *r->shadowMesh : *r->mesh;
+        detail::GpuMesh* gpu = standIn ? detail::PrepareMesh(drawn) : r->blendedGpu();
         if (!gpu) continue;
-        prog->SetMat4("uModel", r->transform().localToWorldMatrix());
-        for (int i = 0; i < r->mesh->subMeshCount(); ++i) {
+        const glm::mat4& model = r->transform().localToWorldMatrix();
+        const bool mirrored = (glm::determinant(glm::mat3(model)) < 0.0f) != lightTurns;
+        prog->SetMat4("uModel", model);
+        for (int i = 0; i < drawn.subMeshCount(); ++i) {
             int slot = std::min<int>(i, static_cast<int>(r->materials.size()) - 1);
             const Material* m = slot >= 0 ? r->materials[slot].get() : nullptr;
             if (!m || m->isTransparent()) continue;
-            if (gpu->Draw(i)) ++mStats.shadowDrawCalls;
+            // The faces the view draws, no others: a closed part's far side never reaches the
+            // map (its near side is nearer the light), and the driver queues half the triangles.
+            const ShaderSource* src = Shaders::Find(m->shader());
+            detail::ApplyCull(src ? src->cull : CullMode::Off, mirrored);
+            if (gpu->Draw(i)) {
+                ++mStats.shadowDrawCalls;
+                mStats.shadowTriangles += gpu->counts[static_cast<size_t>(i)] / 3;
+            }
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
     // From world space to shadow-map coordinates 0..1 (depth included).
     const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     frame.shadowMatrix = bias * fit.proj * fit.view;

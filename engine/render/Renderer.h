@@ -65,6 +65,7 @@ public:
         int drawCalls = 0;
         int triangles = 0;
         int shadowDrawCalls = 0;
+        int shadowTriangles = 0;
     };
     const FrameStats& stats() const { return mStats; }
 

@@ -285,7 +285,7 @@ std::shared_ptr<engine::AudioClip> MakeButtonTap() {
 // A gentle chord loop at 84 beats per minute, four bars: Cmaj9, Am7, Fmaj7, G6. A warm pad
 // (detuned left and right), a round bass and a music-box arpeggio with a soft echo. Every tail
 // wraps to the start, so the loop joins without a seam. Rendered at 22.05 kHz (everything in it
-// lies below 6 kHz); the mixer converts it once when it is first played.
+// lies below 6 kHz), then turned into the mixer's form with the other clips (see Made).
 std::shared_ptr<engine::AudioClip> MakeBackgroundLoop() {
     constexpr int rate = kSampleRate / 2;
     constexpr float fr = static_cast<float>(rate);
@@ -435,6 +435,16 @@ std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name) {
 }
 
 namespace {
+// A clip as the bank hands it out: made by its recipe and already in the mixer's form, so the
+// first play converts nothing and the clip is held once (a clip that cannot be converted stays
+// as made; the device tries again, and says why, when it is played). The background loop is
+// converted as a loop, so it still joins without a seam.
+std::shared_ptr<engine::AudioClip> Made(std::string_view name) {
+    auto clip = Synthesize(name);
+    if (clip) clip->ConvertTo(engine::AudioSettings{}.sampleRate, name == BackgroundLoop);
+    return clip;
+}
+
 using MadeClips = std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>>;
 
 // Clips being made on another thread (StartSynthesis); merged into the cache on the first Get.
@@ -468,13 +478,7 @@ void StartSynthesis() {
     making = std::async(kPolicy, [] {
         MadeClips made;
         for (const char* name : kNames) {
-            auto clip = Synthesize(name);
-            if (!clip) continue;
-            // The mixer's form too, so the first play does not resample on the main thread. A clip
-            // already in that form is its own: holding itself would keep it alive for ever.
-            auto prepared = clip->ConvertedTo(engine::AudioSettings{}.sampleRate);
-            if (prepared.get() != clip.get()) clip->prepared = std::move(prepared);
-            made.emplace(name, std::move(clip));
+            if (auto clip = Made(name)) made.emplace(name, std::move(clip));
         }
         return made;
     });
@@ -484,7 +488,7 @@ std::shared_ptr<engine::AudioClip> Get(std::string_view name) {
     TakeFinishedSynthesis();
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    auto clip = Synthesize(name);
+    auto clip = Made(name);
     if (!clip) {
         DebugLogger::Log("SoundBank", "no such sound", "name", name);
         return nullptr;

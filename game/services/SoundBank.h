@@ -31,10 +31,11 @@ inline constexpr const char* BackgroundLoop = "background_loop";
 
 // Every clip name, in the order above.
 std::span<const char* const> Names();
-// The clip `name` (synthesised on the first call in this process, then shared), or nullptr
-// for an unknown name.
+// The clip `name` (synthesised on the first call in this process, then shared), already in
+// the mixer's form (16-bit stereo at the device's rate), or nullptr for an unknown name.
 std::shared_ptr<engine::AudioClip> Get(std::string_view name);
-// Synthesises the clip afresh, without keeping it (benchmarks); nullptr for an unknown name.
+// Synthesises the clip afresh at its recipe's own rate, without keeping it (benchmarks); nullptr
+// for an unknown name.
 std::shared_ptr<engine::AudioClip> Synthesize(std::string_view name);
 // Starts making every clip on a thread of its own, so the work overlaps start-up (the app calls
 // it first thing); the first Get takes the results, waiting for them if need be. Main thread.

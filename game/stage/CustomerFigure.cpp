@@ -29,7 +29,9 @@ namespace PM = engine::ProceduralMesh;
 using Palette::Rgb;
 using StageKit::Node;
 using StageKit::Part;
+using StageKit::ShadowFrom;
 using StageKit::Shared;
+using StageKit::SphereShadow;
 
 constexpr float kPi = 3.14159265f;
 
@@ -132,30 +134,37 @@ Body BuildBody(GameObject& root) {
     auto& skull = Part("skull", b.head, Ball("head", 0.175f), skin, {0, 0.16f, 0});
     b.skinParts.push_back(StageKit::RendererOf(skull));
     for (float s : {-1.0f, 1.0f}) {
-        auto& ear = Part("ear", b.head, Ball("ear", 0.04f), skin, {s * 0.168f, 0.15f, 0.0f}, {}, {0.6f, 1.0f, 0.8f});
+        auto& ear = ShadowFrom(Part("ear", b.head, Ball("ear", 0.04f), skin, {s * 0.168f, 0.15f, 0.0f}, {}, {0.6f, 1.0f, 0.8f}),
+                               SphereShadow(0.04f));
         b.skinParts.push_back(StageKit::RendererOf(ear));
     }
-    auto& nose = Part("nose", b.head, Ball("nose", 0.018f), skin, {0, 0.12f, 0.172f});
+    auto& nose = ShadowFrom(Part("nose", b.head, Ball("nose", 0.018f), skin, {0, 0.12f, 0.172f}), SphereShadow(0.018f));
     b.skinParts.push_back(StageKit::RendererOf(nose));
     auto& eyes = Node("Eyes", b.head, {0, 0.155f, 0});
     b.eyes = &eyes.transform();
-    auto eyeMesh = Shared("fig_eyes", [] {
-        engine::Mesh m;
-        engine::Mesh ball = PM::Sphere({.radius = 1.0f, .segments = 20, .rings = 12});
-        for (float s : {-1.0f, 1.0f})
-            PM::Append(m, ball,
-                       glm::translate(glm::mat4(1.0f), vec3(s * 0.064f, 0.0f, 0.158f)) *
-                           glm::scale(glm::mat4(1.0f), vec3(0.026f, 0.036f, 0.014f)));
-        return m;
-    });
-    auto& eyePart = Part("eyeballs", b.eyes, eyeMesh, EyeMaterials()[0]);
+    auto eyeMesh = [](bool shadow) {
+        return Shared(shadow ? "fig_eyes_shadow" : "fig_eyes", [shadow] {
+            engine::Mesh m;
+            engine::Mesh ball = shadow ? PM::Sphere({.radius = 1.0f, .segments = StageKit::kShadowSegments, .rings = 8})
+                                       : PM::Sphere({.radius = 1.0f, .segments = 20, .rings = 12});
+            for (float s : {-1.0f, 1.0f})
+                PM::Append(m, ball,
+                           glm::translate(glm::mat4(1.0f), vec3(s * 0.064f, 0.0f, 0.158f)) *
+                               glm::scale(glm::mat4(1.0f), vec3(0.026f, 0.036f, 0.014f)));
+            return m;
+        });
+    };
+    auto& eyePart = ShadowFrom(Part("eyeballs", b.eyes, eyeMesh(false), EyeMaterials()[0]), eyeMesh(true));
     b.eyeRenderer = StageKit::RendererOf(eyePart);
     auto glint = SalonAssets::Glow(Palette::White);
     for (float s : {-1.0f, 1.0f})
-        Part("glint", b.eyes, Ball("glint", 0.009f), glint, {s * 0.064f - 0.008f, 0.013f, 0.172f});
+        ShadowFrom(Part("glint", b.eyes, Ball("glint", 0.009f), glint, {s * 0.064f - 0.008f, 0.013f, 0.172f}),
+                   SphereShadow(0.009f));
     auto blush = SalonAssets::Lit(Rgb(255, 150, 170), 0.1f);
     for (float s : {-1.0f, 1.0f})
-        Part("blush", b.head, Ball("blush", 1.0f), blush, {s * 0.1f, 0.1f, 0.148f}, {0, s * 30.0f, 0}, {0.034f, 0.018f, 0.01f});
+        ShadowFrom(Part("blush", b.head, Ball("blush", 1.0f), blush, {s * 0.1f, 0.1f, 0.148f}, {0, s * 30.0f, 0},
+                        {0.034f, 0.018f, 0.01f}),
+                   SphereShadow(1.0f));
     auto smile = Shared("fig_smile", [] {
         std::vector<vec3> path;
         for (int i = 0; i <= 10; ++i) {
@@ -177,7 +186,8 @@ Body BuildBody(GameObject& root) {
         b.elbow[i] = &elbow.transform();
         auto& fore = Part("forearm", b.elbow[i], Limb("forearm", 0.037f, 0.26f), skin);
         b.skinParts.push_back(StageKit::RendererOf(fore));
-        auto& hand = Part("hand", b.elbow[i], Ball("hand", 0.05f), skin, {0, -0.255f, 0.005f}, {}, {0.8f, 1.0f, 0.62f});
+        auto& hand = ShadowFrom(Part("hand", b.elbow[i], Ball("hand", 0.05f), skin, {0, -0.255f, 0.005f}, {}, {0.8f, 1.0f, 0.62f}),
+                                SphereShadow(0.05f));
         b.skinParts.push_back(StageKit::RendererOf(hand));
     }
     // Legs with little shoes.

@@ -52,6 +52,20 @@ std::shared_ptr<engine::Mesh> Cyl(float rTop, float rBottom, float height, float
     });
 }
 
+// The shadow stand-ins of the small, finely rounded props: see StageKit::ShadowFrom.
+using StageKit::kShadowSegments;
+using StageKit::ShadowFrom;
+using StageKit::SphereShadow;
+
+std::shared_ptr<engine::Mesh> CylShadow(float rTop, float rBottom, float height, float bevel = 0.0f) {
+    char key[96];
+    std::snprintf(key, sizeof key, "cyl_shadow_%.3f_%.3f_%.3f_%.3f", rTop, rBottom, height, bevel);
+    return Shared(key, [=] {
+        return PM::Cylinder({.radiusTop = rTop, .radiusBottom = rBottom, .height = height, .segments = kShadowSegments,
+                             .bevel = bevel, .bevelSegments = 1});
+    });
+}
+
 // A look-at rotation (Euler degrees) for an object at `from` facing `to` along its +z.
 vec3 LookEuler(vec3 from, vec3 to) {
     vec3 d = glm::normalize(to - from);
@@ -128,20 +142,22 @@ void BuildRoom(Transform* root, SalonStage& out) {
 
 // ---- Nail table ------------------------------------------------------------------------------
 
-std::shared_ptr<engine::Mesh> Bottle() {
-    return Shared("polish_bottle", [] {
+// A polish bottle's body; `shadow` the stand-in its shadow is drawn from.
+std::shared_ptr<engine::Mesh> Bottle(bool shadow = false) {
+    return Shared(shadow ? "polish_bottle_shadow" : "polish_bottle", [shadow] {
         return PM::Lathe({.profile = PM::SmoothOpenCurve({{0.0f, 0.0f}, {0.026f, 0.0f}, {0.03f, 0.012f}, {0.03f, 0.045f},
                                                           {0.022f, 0.06f}, {0.011f, 0.066f}, {0.0f, 0.066f}},
-                                                         4),
-                          .segments = 24});
+                                                         shadow ? 2 : 4),
+                          .segments = shadow ? kShadowSegments : 24});
     });
 }
 
 void PolishBottle(Transform* parent, vec3 pos, vec4 color, float scale = 1.0f) {
     auto& b = Node("polish", parent, pos, {}, vec3(scale));
-    Part("glass", &b.transform(), Bottle(), SalonAssets::Lit(color, 0.85f));
-    Part("cap", &b.transform(), Cyl(0.012f, 0.014f, 0.07f, 0.004f), SalonAssets::Lit(Palette::Rgb(70, 52, 70), 0.7f),
-         {0, 0.098f, 0});
+    ShadowFrom(Part("glass", &b.transform(), Bottle(), SalonAssets::Lit(color, 0.85f)), Bottle(true));
+    ShadowFrom(Part("cap", &b.transform(), Cyl(0.012f, 0.014f, 0.07f, 0.004f), SalonAssets::Lit(Palette::Rgb(70, 52, 70), 0.7f),
+                    {0, 0.098f, 0}),
+               CylShadow(0.012f, 0.014f, 0.07f, 0.004f));
 }
 
 void BuildTable(Transform* root) {
@@ -157,9 +173,11 @@ void BuildTable(Transform* root) {
     for (int i = 0; i < 3; ++i) {
         float x = -0.5f + 0.5f * static_cast<float>(i);
         Part("drawer", &table.transform(), Box({0.44f, 0.2f, 0.03f}, 0.02f), drawer, {x, topY - 0.2f, -kTableSize.z * 0.5f + 0.05f});
-        Part("knob", &table.transform(), Ball(0.022f), gold, {x, topY - 0.2f, -kTableSize.z * 0.5f + 0.03f});
+        ShadowFrom(Part("knob", &table.transform(), Ball(0.022f), gold, {x, topY - 0.2f, -kTableSize.z * 0.5f + 0.03f}),
+                   SphereShadow(0.022f));
         Part("door", &table.transform(), Box({0.44f, 0.36f, 0.03f}, 0.02f), drawer, {x, topY - 0.52f, -kTableSize.z * 0.5f + 0.05f});
-        Part("knob", &table.transform(), Ball(0.02f), gold, {x + 0.16f, topY - 0.52f, -kTableSize.z * 0.5f + 0.03f});
+        ShadowFrom(Part("knob", &table.transform(), Ball(0.02f), gold, {x + 0.16f, topY - 0.52f, -kTableSize.z * 0.5f + 0.03f}),
+                   SphereShadow(0.02f));
     }
     Part("plinth", &table.transform(), Box({kTableSize.x - 0.16f, 0.06f, kTableSize.z - 0.2f}, 0.02f),
          SalonAssets::Lit(Palette::Rgb(226, 160, 186), 0.3f), {0, 0.03f, 0.02f});
@@ -237,6 +255,7 @@ void Plant(Transform* parent, const std::string& name, vec3 pos, float scale) {
     });
     Part("pot", &plant.transform(), pot, SalonAssets::Lit(Palette::Pot, 0.45f));
     auto leafMesh = Shared("plant_leaf", [] { return PM::Sphere({.radius = 0.5f, .segments = 20, .rings = 12}); });
+    auto leafShadow = SphereShadow(0.5f);
     auto leaf = SalonAssets::Lit(Palette::Leaf, 0.4f);
     auto leafDark = SalonAssets::Lit(Palette::LeafDark, 0.4f);
     const struct {
@@ -250,7 +269,8 @@ void Plant(Transform* parent, const std::string& name, vec3 pos, float scale) {
         {{-0.05f, 0.54f, 0.17f}, {38, 0, 0}, {0.14f, 0.34f, 0.1f}, false},
         {{0.08f, 0.8f, 0.04f}, {0, 0, -12}, {0.14f, 0.3f, 0.12f}, true},
     };
-    for (auto& l : leaves) Part("leaf", &plant.transform(), leafMesh, l.dark ? leafDark : leaf, l.at, l.euler, l.size);
+    for (auto& l : leaves)
+        ShadowFrom(Part("leaf", &plant.transform(), leafMesh, l.dark ? leafDark : leaf, l.at, l.euler, l.size), leafShadow);
     StageKit::ContactShadow(&plant.transform(), {0, 0, 0}, {0.6f, 0.6f});
 }
 

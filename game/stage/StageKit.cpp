@@ -39,6 +39,17 @@ std::shared_ptr<engine::Mesh> Shared(const std::string& key, const std::function
     return mesh;
 }
 
+engine::GameObject& ShadowFrom(engine::GameObject& part, std::shared_ptr<engine::Mesh> standIn) {
+    if (auto* r = RendererOf(part)) r->shadowMesh = std::move(standIn);
+    return part;
+}
+
+std::shared_ptr<engine::Mesh> SphereShadow(float radius) {
+    return Shared("sphere_shadow_" + std::to_string(radius), [radius] {
+        return engine::ProceduralMesh::Sphere({.radius = radius, .segments = kShadowSegments, .rings = 8});
+    });
+}
+
 engine::GameObject& ContactShadow(engine::Transform* parent, glm::vec3 position, glm::vec2 size) {
     auto mesh = Shared("contact_shadow", [] { return engine::ProceduralMesh::Plane({.size = {1.0f, 1.0f}}); });
     auto& go = Part("shadow", parent, mesh, SalonAssets::ContactShadow(), position + glm::vec3(0, 0.004f, 0), {},

@@ -31,6 +31,14 @@ engine::GameObject& Part(const std::string& name, engine::Transform* parent, std
 engine::MeshRenderer* RendererOf(engine::GameObject& part);
 // A mesh made by `make` on the first call with this key in this process, then shared.
 std::shared_ptr<engine::Mesh> Shared(const std::string& key, const std::function<engine::Mesh()>& make);
+// Small, finely rounded parts cast their shadow from a coarser stand-in (MeshRenderer::shadowMesh):
+// such a shadow covers a few texels of the shadow map, where a dozen sides draw the same outline
+// as the view's thirty, for a fraction of the triangles the driver queues.
+inline constexpr int kShadowSegments = 12;
+// Makes `standIn` (in the part's mesh space) what the part casts its shadow from.
+engine::GameObject& ShadowFrom(engine::GameObject& part, std::shared_ptr<engine::Mesh> standIn);
+// The stand-in of a sphere of that radius (shared like Shared's meshes).
+std::shared_ptr<engine::Mesh> SphereShadow(float radius);
 // A flat soft shadow on the floor under an object (size in metres along x and z).
 engine::GameObject& ContactShadow(engine::Transform* parent, glm::vec3 position, glm::vec2 size);
 

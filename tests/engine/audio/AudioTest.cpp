@@ -125,6 +125,50 @@ TEST_F(AudioDeviceTest, SoundReachesTheOutput) {
     EXPECT_GT(peak, 10000);  // the 0.8 tone, not silence
 }
 
+// A clip turned into the mixer's form in place: the very samples of the device's own conversion,
+// except that a loop is resampled as a loop, so its end still leads smoothly into its start
+// (resampled plainly, what lies past the ends counts as silence).
+TEST(AudioClipConvert, InPlaceGivesTheMixersFormAndALoopKeepsItsJoin) {
+    const int from = 22050, to = 44100;
+    synth::Signal left(from), right(from);  // one second: 441 whole cycles, loud at both ends
+    for (int i = 0; i < from; ++i) {
+        left[i] = 0.5f * std::cos(2.0f * float(M_PI) * 441.0f * float(i) / float(from));
+        right[i] = 0.4f * std::cos(2.0f * float(M_PI) * 882.0f * float(i) / float(from));
+    }
+    auto plain = AudioClip::FromStereo("plain", left, right, from);
+    auto looped = AudioClip::FromStereo("looped", left, right, from);
+    auto reference = plain->ConvertedTo(to);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_TRUE(plain->ConvertTo(to));
+    ASSERT_TRUE(looped->ConvertTo(to, true));
+    EXPECT_EQ(plain->samples, reference->samples);
+    EXPECT_EQ(plain->ConvertedTo(to).get(), plain.get());  // already in form: nothing more to convert
+    EXPECT_EQ(looped->sampleRate, to);
+    EXPECT_EQ(looped->channels, 2);
+    EXPECT_EQ(looped->name, "looped");
+    ASSERT_EQ(looped->Frames(), size_t(to));
+
+    const auto& s = looped->samples;
+    const size_t frames = looped->Frames();
+    for (size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        int step = 0;  // the largest step between neighbours inside the clip
+        for (size_t i = 1; i < frames; ++i) step = std::max(step, std::abs(s[2 * i + c] - s[2 * (i - 1) + c]));
+        EXPECT_LE(std::abs(s[c] - s[2 * (frames - 1) + c]), step + 2);
+        // Far from the join the loop holds what the plain conversion holds.
+        const size_t margin = size_t(to) / 100;
+        int worst = 0;
+        for (size_t i = margin; i + margin < frames; ++i)
+            worst = std::max(worst, std::abs(s[2 * i + c] - reference->samples[2 * i + c]));
+        EXPECT_LE(worst, 1);
+        // And near it, the wave it should be: a cosine at full level at each whole cycle.
+        const double level = c == 0 ? 0.5 : 0.4;
+        EXPECT_NEAR(s[c], level * 32767, 0.02 * 32767);
+        EXPECT_NEAR(s[2 * 100 + c], level * 32767, 0.02 * 32767);          // a whole cycle on
+        EXPECT_NEAR(s[2 * (frames - 100) + c], level * 32767, 0.02 * 32767);  // a whole cycle before the end
+    }
+}
+
 TEST(Synth, DecayingSineFollowsItsFormula) {
     const float hz = 523.25f, tau = 0.2f;
     synth::DecayingSine s(hz, tau, 0.7f);

@@ -1,5 +1,6 @@
-// The key light's soft shadows: cast by opaque casters (also from outside the view), received by
-// lit surfaces, switchable per renderer and per light.
+// The key light's soft shadows: cast by opaque casters (also from outside the view; from their
+// stand-in when they have one; with the faces the view draws), received by lit surfaces,
+// switchable per renderer and per light.
 #include "RenderFixture.h"
 
 using namespace engine;
@@ -89,4 +90,77 @@ TEST_F(Shadows, CasterOutsideTheViewStillCasts) {
     s.blocker->castShadows = false;
     float without = Luma(Frame().Pixel(45, 80));
     EXPECT_LT(centre, without * 0.6f);
+}
+
+// A renderer's shadow stand-in is what reaches the shadow map (the view still draws its mesh),
+// except while blend shapes bend the mesh, which the stand-in cannot follow.
+TEST_F(Shadows, StandInCastsTheShadowWhileTheViewDrawsTheMesh) {
+    ShadowScene s = Build();
+    s.light->transform().SetEulerAngles({70, 0, 0});
+    auto* camera = FindObject("Main Camera")->GetComponent<Camera>();
+    glm::vec3 home = camera->WorldToScreenPoint({0, 0, 0.9f});     // where the box's own shadow falls
+    glm::vec3 moved = camera->WorldToScreenPoint({2, 0, 0.9f});    // where the stand-in's falls
+    glm::vec3 boxTop = camera->WorldToScreenPoint({0, 2, 0});
+    auto luma = [](const Bitmap& img, glm::vec3 p) { return Luma(img.Pixel(int(p.x), int(p.y))); };
+    Bitmap plain = Frame();
+    const float litFloor = luma(plain, moved);
+
+    auto standIn = std::make_shared<Mesh>(PM::RoundedBox({.size = {1, 1, 1}, .radius = 0.1f}));
+    PM::Transform(*standIn, glm::translate(glm::mat4(1.0f), glm::vec3(2, 0, 0)));
+    s.blocker->shadowMesh = standIn;
+    Bitmap img = Frame();
+    EXPECT_LT(luma(img, moved), litFloor * 0.5f) << "the stand-in casts";
+    EXPECT_NEAR(luma(img, home), litFloor, 4.0f) << "the mesh itself no longer casts";
+    EXPECT_NEAR(luma(img, boxTop), luma(plain, boxTop), 2.0f) << "the view still draws the mesh";
+    EXPECT_GT(renderer->stats().shadowTriangles, 0);
+
+    // Bent by a blend shape, the mesh casts again.
+    s.blocker->mesh->AddBlendShape("lean", std::vector<glm::vec3>(s.blocker->mesh->vertices.size(), glm::vec3(0.0f)));
+    s.blocker->SetBlendShapeWeight(0, 50.0f);
+    Bitmap bent = Frame();
+    EXPECT_LT(luma(bent, home), litFloor * 0.5f);
+    EXPECT_NEAR(luma(bent, moved), litFloor, 4.0f);
+    EXPECT_FALSE(Log::CapturedContains("GL: error"));
+}
+
+// The shadow map holds the faces the view draws: a one-sided sheet casts with its front to the
+// light (mirrored or not), not with its back, and a two-sided one casts either way.
+TEST_F(Shadows, ShadowMapDrawsTheFacesTheViewDraws) {
+    ShadowScene s = Build();
+    s.light->transform().SetEulerAngles({70, 0, 0});
+    s.blocker->gameObject().SetActive(false);
+    auto* camera = FindObject("Main Camera")->GetComponent<Camera>();
+    glm::vec3 beside = camera->WorldToScreenPoint({0, 0, 0.9f});
+    auto sheetMat = std::make_shared<Material>("Lit");
+    auto& sheet = MakeObject("Sheet", PM::Plane({.size = {1, 1}}), sheetMat, {0, 1.5f, 0});
+    const float litFloor = [&] {
+        sheet.castShadows = false;
+        float l = Luma(Frame().Pixel(int(beside.x), int(beside.y)));
+        sheet.castShadows = true;
+        return l;
+    }();
+    const struct {
+        const char* what;
+        glm::vec3 euler, scale;
+        const char* shader;
+        bool casts;
+    } cases[] = {
+        {"front to the light", {0, 0, 0}, {1, 1, 1}, "Lit", true},
+        {"mirrored, front to the light", {0, 0, 0}, {-1, 1, 1}, "Lit", true},
+        {"back to the light", {180, 0, 0}, {1, 1, 1}, "Lit", false},
+        {"mirrored, back to the light", {180, 0, 0}, {-1, 1, 1}, "Lit", false},
+        {"two-sided, back to the light", {180, 0, 0}, {1, 1, 1}, "LitDoubleSided", true},
+    };
+    for (auto& c : cases) {
+        sheet.transform().SetEulerAngles(c.euler);
+        sheet.transform().SetLocalScale(c.scale);
+        sheet.SetSharedMaterial(std::make_shared<Material>(c.shader));
+        float l = Luma(Frame().Pixel(int(beside.x), int(beside.y)));
+        if (c.casts) {
+            EXPECT_LT(l, litFloor * 0.5f) << c.what;
+        } else {
+            EXPECT_NEAR(l, litFloor, 4.0f) << c.what;
+        }
+    }
+    EXPECT_FALSE(Log::CapturedContains("GL: error"));
 }

@@ -168,20 +168,31 @@ TEST(SoundBank, EveryClipIsAudibleAndClean) {
 
 }  // namespace
 
-// Clips made ahead of time on the synthesis thread carry their mixer form; a clip already in that
-// form must not carry itself, or it keeps itself alive and is never freed (a leak at every exit).
-TEST(SoundBank, ClipsMadeAheadOfTimeNeverHoldThemselves) {
+// Clips made ahead of time on the synthesis thread are already in the mixer's form, so the first
+// play converts nothing on the main thread (the device's conversion hands back the clip itself)
+// and no clip is kept twice; the loop, rendered at a rate of its own, holds the samples the
+// mixer's conversion makes of it, but for the few milliseconds at its join, which it keeps
+// smooth (see EveryClipIsAudibleAndClean).
+TEST(SoundBank, ClipsMadeAheadOfTimeAreAlreadyInTheMixersForm) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, where nothing is made yet
     EXPECT_EXIT(
         {
             SoundBank::StartSynthesis();
-            int prepared = 0;
+            const int rate = engine::AudioSettings{}.sampleRate;
             for (const char* name : SoundBank::Names()) {
                 auto clip = SoundBank::Get(name);
-                if (!clip || clip->prepared.get() == clip.get()) std::_Exit(1);
-                prepared += clip->prepared != nullptr;
+                if (!clip || clip->sampleRate != rate || clip->channels != 2) std::_Exit(1);
+                if (clip->ConvertedTo(rate).get() != clip.get()) std::_Exit(2);
             }
-            std::_Exit(prepared > 0 ? 0 : 2);  // the thread did make the mixer's forms
+            auto recipe = SoundBank::Synthesize(SoundBank::BackgroundLoop);
+            if (!recipe || recipe->sampleRate == rate) std::_Exit(3);  // the loop is made at a rate of its own
+            auto mixed = recipe->ConvertedTo(rate);
+            const auto& loop = SoundBank::Get(SoundBank::BackgroundLoop)->samples;
+            if (!mixed || mixed->samples.size() != loop.size()) std::_Exit(4);
+            const size_t margin = 2 * static_cast<size_t>(rate) / 100;  // 10 ms of stereo
+            for (size_t i = margin; i + margin < loop.size(); ++i)
+                if (std::abs(loop[i] - mixed->samples[i]) > 1) std::_Exit(5);
+            std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }
